@@ -1,0 +1,3 @@
+#include "imaging/Globals.h"
+
+QString strTmp;

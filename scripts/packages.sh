@@ -1,0 +1,16 @@
+# The Debian 12 packages Grabbo needs, by purpose. Sourced by the other scripts.
+# To build and run:
+GRABBO_RUN_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
+  libx11-dev libxext-dev libxfixes-dev libxtst-dev
+  libasound2-dev libsndfile1-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  fonts-liberation xdg-utils
+)
+# To test (on top of the above): the X server and window manager of the x11 tests, the tools
+# that drive them, the independent readers and writers the tests cross-check files with.
+GRABBO_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb openbox xdotool x11-utils x11-xkb-utils
+  imagemagick libmagick++-dev libgif-dev giflib-tools
+)
