@@ -1,5 +1,5 @@
 // grabbo: the program's entry. The main window's load handler is the entry into the logic.
-#include "app/modLanguage.h"
+#include "base/modLanguage.h"
 #include "platform/forms/MsgBox.h"
 
 #include <QApplication>

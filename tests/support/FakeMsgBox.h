@@ -9,8 +9,17 @@ namespace testing_support {
 
 class FakeMsgBox {
 public:
-    FakeMsgBox();
-    ~FakeMsgBox();
+    FakeMsgBox()
+    {
+        forms::setMsgBoxHandler([this](const forms::MsgBoxCall& c) {
+            calls_.push_back(c);
+            if (script_.empty()) return defaultResult(c);
+            const int r = script_.front();
+            script_.pop_front();
+            return r;
+        });
+    }
+    ~FakeMsgBox() { forms::setMsgBoxHandler({}); }
     FakeMsgBox(const FakeMsgBox&) = delete;
     FakeMsgBox& operator=(const FakeMsgBox&) = delete;
 
@@ -21,6 +30,18 @@ public:
     size_t count() const { return calls_.size(); }
     const forms::MsgBoxCall& last() const { return calls_.back(); }
     void clear() { calls_.clear(); }
+
+    // The button a user pressing Enter would choose.
+    static int defaultResult(const forms::MsgBoxCall& c)
+    {
+        static const int first[][3] = {{forms::vbOK}, {forms::vbOK, forms::vbCancel},
+                                       {forms::vbAbort, forms::vbRetry, forms::vbIgnore},
+                                       {forms::vbYes, forms::vbNo, forms::vbCancel},
+                                       {forms::vbYes, forms::vbNo}, {forms::vbRetry, forms::vbCancel}};
+        const int kind = c.buttons() <= 5 ? c.buttons() : 0;
+        const int r = first[kind][c.defaultButton() < 3 ? c.defaultButton() : 0];
+        return r ? r : first[kind][0];
+    }
 
 private:
     std::vector<forms::MsgBoxCall> calls_;

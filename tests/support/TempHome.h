@@ -1,7 +1,11 @@
 #pragma once
 // A fresh program folder for one test: GRABBO_HOME points at a new temporary folder, the
 // held settings path and the loaded language are forgotten; all is restored afterwards.
+#include "base/ModOPC.h"
+#include "base/modLanguage.h"
+
 #include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -9,23 +13,50 @@ namespace testing_support {
 
 class TempHome {
 public:
-    TempHome();
-    ~TempHome();
+    TempHome() : oldHome_(qgetenv("GRABBO_HOME")), hadHome_(qEnvironmentVariableIsSet("GRABBO_HOME"))
+    {
+        qputenv("GRABBO_HOME", QFile::encodeName(dir_.path()));
+        reset();
+    }
+    ~TempHome()
+    {
+        if (hadHome_) qputenv("GRABBO_HOME", oldHome_);
+        else qunsetenv("GRABBO_HOME");
+        reset();
+    }
     TempHome(const TempHome&) = delete;
     TempHome& operator=(const TempHome&) = delete;
 
     QString path() const { return dir_.path(); }
     QString file(const QString& name) const { return dir_.path() + u'/' + name; }
-    void write(const QString& name, const QByteArray& bytes) const;
-    QByteArray read(const QString& name) const;
+    void write(const QString& name, const QByteArray& bytes) const
+    {
+        QFile f(file(name));
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate)) f.write(bytes);
+    }
+    QByteArray read(const QString& name) const
+    {
+        QFile f(file(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
 
 private:
+    static void reset()
+    {
+        ModOPC::resetSettingsPath();
+        ModOPC::settingsIgnoreErrors = false;
+        modLanguage::resetLanguage();
+    }
     QTemporaryDir dir_;
     QByteArray oldHome_;
     bool hadHome_;
 };
 
 // The program folder of the build (build/Grabbo), for tests that read its generated files.
-QString buildProgramFolder();
+inline QString buildProgramFolder()
+{
+    const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
+    return dir.isEmpty() ? QString() : QString::fromUtf8(dir);
+}
 
 } // namespace testing_support

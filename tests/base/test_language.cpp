@@ -1,7 +1,7 @@
 // The language file: index arithmetic, sections, the error box, character sets and fonts.
-#include "app/File_OPen_module.h"
-#include "app/ModOPC.h"
-#include "app/modLanguage.h"
+#include "base/File_OPen_module.h"
+#include "base/ModOPC.h"
+#include "base/modLanguage.h"
 #include "platform/forms/FontCharset.h"
 #include "platform/runtime/Encoding.h"
 #include "tests/support/FakeMsgBox.h"

@@ -1,4 +1,4 @@
-#include "app/ModOPC.h"
+#include "base/ModOPC.h"
 
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/AppPath.h"

@@ -1,5 +1,5 @@
 // The shipped Russian.lng: its header, every section with its count of texts, known texts.
-#include "app/modLanguage.h"
+#include "base/modLanguage.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 

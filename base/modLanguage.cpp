@@ -1,8 +1,8 @@
-#include "app/modLanguage.h"
+#include "base/modLanguage.h"
 
-#include "app/File_OPen_module.h"
-#include "app/ModOPC.h"
-#include "imaging/Globals.h"
+#include "base/File_OPen_module.h"
+#include "base/ModOPC.h"
+#include "base/Globals.h"
 #include "platform/forms/FontCharset.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/runtime/AppPath.h"

@@ -1,5 +1,5 @@
 // The settings file, byte for byte: before bytes, operation, after bytes, result.
-#include "app/ModOPC.h"
+#include "base/ModOPC.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"

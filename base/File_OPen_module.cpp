@@ -1,4 +1,4 @@
-#include "app/File_OPen_module.h"
+#include "base/File_OPen_module.h"
 
 #include "platform/runtime/Encoding.h"
 

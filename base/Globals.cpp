@@ -1,0 +1,3 @@
+#include "base/Globals.h"
+
+QString strTmp;

@@ -1,3 +1,0 @@
-#include "imaging/Globals.h"
-
-QString strTmp;

@@ -1,0 +1,3 @@
+grabbo_test(test_runtime unit
+  SOURCES platform/runtime/test_conv.cpp platform/runtime/test_runtime_support.cpp
+  LIBS platform-runtime)
