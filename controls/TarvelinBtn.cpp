@@ -1,0 +1,489 @@
+#include "controls/TarvelinBtn.h"
+
+#include "controls/ControlsStandIn.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/runtime/Conv.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace controls {
+
+using standin::toQColor;
+
+namespace {
+constexpr std::uint32_t kLight = 0xE0E0E0u, kDark = 0x808080u;
+
+bool defaultProbe(const QWidget* w)
+{
+    QWidget* under = QApplication::widgetAt(QCursor::pos());
+    return under && (under == w || w->isAncestorOf(under));
+}
+bool (*g_probe)(const QWidget*) = defaultProbe;
+
+int px(double tw) { return int(vb::roundHalfEven(tw / 15.0)); }
+double nearest(double x) { return vb::roundHalfEven(x); }
+
+// Windows virtual-key codes of the keys a host may look at.
+vb::Integer virtualKey(const QKeyEvent* ev)
+{
+    const int k = ev->key();
+    if ((k >= Qt::Key_A && k <= Qt::Key_Z) || (k >= Qt::Key_0 && k <= Qt::Key_9))
+        return vb::Integer(k);
+    switch (k) {
+    case Qt::Key_Space: return 32;
+    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Tab: return 9;
+    case Qt::Key_Backspace: return 8;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Shift: return 16;
+    case Qt::Key_Control: return 17;
+    case Qt::Key_Alt: return 18;
+    default: return vb::Integer(ev->nativeVirtualKey() & 0x7FFF);
+    }
+}
+vb::Integer shiftState(Qt::KeyboardModifiers m)
+{
+    return vb::Integer((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
+}
+} // namespace
+
+void TarvelinBtn::setPointerProbe(bool (*probe)(const QWidget*)) { g_probe = probe ? probe : defaultProbe; }
+
+TarvelinBtn::TarvelinBtn(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
+    captionFont_ = QWidget::font();
+    resize(2640 / 15, 795 / 15);
+    timer1_.setInterval(200);
+    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    upd_.setInterval(1);
+    connect(&upd_, &QTimer::timeout, this, [this] {
+        relayout();
+        upd_.stop();
+    });
+    upd_.start();
+}
+
+// ---- layout ---------------------------------------------------------------------------
+
+double TarvelinBtn::captionWidth() const { return QFontMetrics(captionFont_).horizontalAdvance(caption_) * 15.0; }
+double TarvelinBtn::captionHeight() const { return QFontMetrics(captionFont_).height() * 15.0; }
+
+double TarvelinBtn::captionTopFor(bool picShown, int pos, double H, double ph, double ch)
+{
+    if (picShown && pos == 2)
+        return nearest(H / 2 + ph - ph / 2);
+    if (picShown && pos == 3)
+        return nearest(H / 2 - ph / 2);
+    return nearest((H - 10 - ch) / 2);
+}
+
+TarvelinBtn::PicGeom TarvelinBtn::placePic(bool pressed, int pos, double W, double H, double capLeft,
+                                           double capTop, double capW, double capH, double pw, double ph,
+                                           double captionTop)
+{
+    PicGeom g;
+    g.width = pw;
+    g.height = ph;
+    const double d = pressed ? 20 : 0;
+    switch (pos) {
+    case 0:
+        g = {true, false, capLeft - pw - 50, capTop + capH / 2 - ph / 2, false, pw, ph};
+        break;
+    case 1:
+        g = {true, false, capLeft + capW + 50, capTop + capH / 2 - ph / 2, false, pw, ph};
+        break;
+    case 2:
+        g = {true, false, double(vb::IntDiv(W, 2) - vb::IntDiv(pw, 2)) + d, H / 2 - ph / 2 + d, false, pw, ph};
+        break;
+    case 3:
+        g = {true, false, double(vb::IntDiv(W, 2) - vb::IntDiv(pw, 2)) + d, captionTop + capH + d, false, pw, ph};
+        break;
+    case 4:
+        g = {true, false, double(vb::IntDiv(W, 2) - vb::IntDiv(pw, 2)) + d,
+             double(vb::IntDiv(H, 2) - vb::IntDiv(ph, 2)) + d, false, pw, ph};
+        break;
+    case 5:
+        g = {true, true, d, d, true, W, H};
+        break;
+    case 6:
+        g = {true, false, d, d, pressed, pressed ? W : pw, pressed ? H : ph};
+        break;
+    default:
+        g.moved = false;
+        break;
+    }
+    return g;
+}
+
+void TarvelinBtn::PlacePic(bool pressed)
+{
+    // Without stretching the image takes the picture's own size.
+    double pw = pic_.width, ph = pic_.height;
+    if (!pic_.stretch && !picShown_.isNull()) {
+        pw = picShown_.width() * 15.0;
+        ph = picShown_.height() * 15.0;
+    }
+    PicGeom g = placePic(pressed, picPosition_, widthTw(), heightTw(), capLeft_, capTop_, captionWidth(),
+                         captionHeight(), pw, ph, captionTop_);
+    if (g.moved)
+        pic_ = g;
+    update();
+}
+
+void TarvelinBtn::relayout()
+{
+    resizeHandler();
+    back_ = backColor_;
+    setTimer1(userMode_);
+    update();
+}
+
+void TarvelinBtn::resizeHandler()
+{
+    back_ = backColor_;
+    setTimer1(userMode_);
+    const double ph = picShown_.isNull() ? 0 : (pic_.stretch ? pic_.height : picShown_.height() * 15.0);
+    captionTop_ = captionTopFor(!picShown_.isNull(), picPosition_, heightTw(), ph, captionHeight());
+    setTimer1(isEnabled());
+    if (!userMode_ || isEnabled()) {
+        captionColor_ = textColor_;
+        picShown_ = tPic_.toImage();
+        back_ = backColor_;
+    } else {
+        buildDisabledLook();
+    }
+    line1Dark_ = false;
+    linesVisible_ = obem_;
+    if (isPressed_) {
+        setCaptionPos(centre() + 20, captionTop_ + 20);
+        PlacePic(true);
+    } else {
+        setCaptionPos(centre(), captionTop_);
+        PlacePic(false);
+    }
+    update();
+}
+
+void TarvelinBtn::buildDisabledLook()
+{
+    captionColor_ = disablColor_;
+    if (tPic_.isNull()) {
+        picShown_ = QImage();
+        return;
+    }
+    // The picture laid on white, then drawn embossed on the button's background.
+    QImage onWhite(tPic_.size(), QImage::Format_RGB32);
+    onWhite.fill(Qt::white);
+    {
+        QPainter p(&onWhite);
+        p.drawPixmap(0, 0, tPic_);
+    }
+    QImage pole(tPic_.size(), QImage::Format_RGB32);
+    pole.fill(toQColor(backColor_));
+    {
+        QPainter p(&pole);
+        standin::drawDisabled(p, 0, 0, onWhite);
+    }
+    picShown_ = pole;
+}
+
+void TarvelinBtn::vniz()
+{
+    if (!isEnabled())
+        return;
+    line1Dark_ = true;
+    setCaptionPos(centre() + 15, captionTop_ + 15);
+    PlacePic(true);
+    isPressed_ = true;
+}
+
+void TarvelinBtn::vverh()
+{
+    if (!isEnabled())
+        return;
+    line1Dark_ = false;
+    setCaptionPos(centre() - 20, captionTop_);
+    PlacePic(false);
+    isPressed_ = false;
+}
+
+void TarvelinBtn::setTimer1(bool on)
+{
+    if (!on)
+        timer1_.stop();
+    else if (!timer1_.isActive())
+        timer1_.start();
+}
+
+void TarvelinBtn::Size(double w, double h) { resize(px(w), px(h)); }
+
+void TarvelinBtn::resizeEvent(QResizeEvent*) { resizeHandler(); }
+void TarvelinBtn::showEvent(QShowEvent*) { relayout(); }
+
+// ---- hover poll -----------------------------------------------------------------------
+
+void TarvelinBtn::Timer1_Timer()
+{
+    setTimer1(userMode_);
+    if (!isEnabled())
+        return;
+    const bool hovered = picPosition_ != 5 && (g_probe(this) || line1Dark_);
+    if (hovered) {
+        back_ = actColor_;
+        inFocus_ = true;
+        linesVisible_ = true;
+    } else {
+        back_ = backColor_;
+        inFocus_ = false;
+        linesVisible_ = obem_;
+    }
+    focusBox_ = hasFocus_;
+    update();
+}
+
+// ---- painting -------------------------------------------------------------------------
+
+void TarvelinBtn::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const int w = width(), h = height();
+    p.fillRect(rect(), toQColor(back_));
+    // The picture.
+    if (!picShown_.isNull()) {
+        const QPoint at(px(pic_.left), px(pic_.top));
+        if (pic_.stretch)
+            p.drawImage(QRect(at, QSize(px(pic_.width), px(pic_.height))), picShown_);
+        else
+            p.drawImage(at, picShown_);
+    }
+    // The caption.
+    p.setFont(captionFont_);
+    p.setPen(toQColor(captionColor_));
+    p.drawText(QPoint(px(capLeft_), px(capTop_) + QFontMetrics(captionFont_).ascent()), caption_);
+    // The border lines: top and left 2 pixels wide, right and bottom 1 pixel.
+    if (linesVisible_) {
+        const QColor tl = toQColor(line1Dark_ ? kDark : kLight), br = toQColor(line1Dark_ ? kLight : kDark);
+        const int r = px(widthTw() - 10), b = px(heightTw() - 10);
+        p.fillRect(QRect(0, b, r + 1, 1), br);     // Line3
+        p.fillRect(QRect(r, 0, 1, b + 1), br);     // Line2
+        p.fillRect(QRect(0, 0, 2, b + 1), tl);     // Line4
+        p.fillRect(QRect(0, 0, r + 1, 2), tl);     // Line1
+    }
+    // The dotted focus box, as the last poll drew it.
+    if (focusBox_ && hasFocus_ && isEnabled()) {
+        QPen pen(toQColor(focusRectColor_));
+        pen.setStyle(Qt::DotLine);
+        pen.setWidth(0);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRect(QPoint(px(30), px(30)), QPoint(px(widthTw() - 45), px(heightTw() - 45))));
+    }
+    (void)w;
+    (void)h;
+}
+
+// ---- input ----------------------------------------------------------------------------
+
+void TarvelinBtn::mouseArgs(QMouseEvent* ev, vb::Integer& button, vb::Integer& shift, float& x, float& y) const
+{
+    const Qt::MouseButtons b = ev->type() == QEvent::MouseMove ? ev->buttons() : Qt::MouseButtons(ev->button());
+    button = vb::Integer((b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0));
+    shift = shiftState(ev->modifiers());
+    x = float(ev->position().x() * 15);
+    y = float(ev->position().y() * 15);
+}
+
+void TarvelinBtn::mousePressEvent(QMouseEvent* ev)
+{
+    vb::Integer b, s;
+    float x, y;
+    mouseArgs(ev, b, s, x, y);
+    emit MouseDown(b, s, x, y);
+    vniz();
+}
+
+void TarvelinBtn::mouseReleaseEvent(QMouseEvent* ev)
+{
+    vb::Integer b, s;
+    float x, y;
+    mouseArgs(ev, b, s, x, y);
+    const bool inside = rect().contains(ev->position().toPoint());
+    emit MouseUp(b, s, x, y);
+    vverh();
+    if (ev->button() == Qt::LeftButton && inside && isEnabled())
+        emit Click();
+}
+
+void TarvelinBtn::mouseDoubleClickEvent(QMouseEvent* ev)
+{
+    if (ev->button() == Qt::LeftButton)
+        emit DblClick();
+}
+
+void TarvelinBtn::mouseMoveEvent(QMouseEvent* ev)
+{
+    vb::Integer b, s;
+    float x, y;
+    mouseArgs(ev, b, s, x, y);
+    emit MouseMove(b, s, x, y);
+    setTimer1(userMode_);
+}
+
+void TarvelinBtn::keyPressEvent(QKeyEvent* ev)
+{
+    vb::Integer code = virtualKey(ev), shift = shiftState(ev->modifiers());
+    if (code == 32)
+        vniz();
+    emit KeyDown(code, shift);
+    const QString t = ev->text();
+    if (!t.isEmpty()) {
+        vb::Integer ascii = vb::Integer(t.at(0).unicode());
+        emit KeyPress(ascii);
+    }
+    // Tab and the arrows move the focus as usual; everything else stays with the button.
+    if (ev->key() == Qt::Key_Tab || ev->key() == Qt::Key_Backtab)
+        QWidget::keyPressEvent(ev);
+}
+
+void TarvelinBtn::keyReleaseEvent(QKeyEvent* ev)
+{
+    if (ev->isAutoRepeat())
+        return; // a held key goes down again and again, but comes up once
+    vb::Integer code = virtualKey(ev), shift = shiftState(ev->modifiers());
+    if (code == 32) {
+        emit Click();
+        vverh();
+    }
+    emit KeyUp(code, shift);
+}
+
+void TarvelinBtn::focusInEvent(QFocusEvent*)
+{
+    hasFocus_ = true;
+    relayout();
+}
+
+void TarvelinBtn::focusOutEvent(QFocusEvent*)
+{
+    isPressed_ = false;
+    hasFocus_ = false;
+    focusBox_ = false;
+    relayout();
+    vverh();
+}
+
+// ---- members --------------------------------------------------------------------------
+
+void TarvelinBtn::setInFocus(bool)
+{
+    if (!userMode_)
+        vb::Raise(387);
+    forms::MsgBox(QStringLiteral("Это свойство только для чтения! Оно служит для определения находится ли мышь над кнопкой."),
+                  forms::vbCritical, QStringLiteral("ФАТАЛЬНАЯ ОШИБКА!!!!!"));
+}
+
+void TarvelinBtn::setBackColor(std::uint32_t c)
+{
+    backColor_ = c;
+    back_ = c;
+    update();
+}
+
+void TarvelinBtn::setCaption(const QString& c)
+{
+    caption_ = c;
+    relayout();
+}
+
+void TarvelinBtn::setFont(const QFont& f)
+{
+    captionFont_ = f;
+    relayout();
+}
+
+void TarvelinBtn::setFontStrikethru(bool v)
+{
+    if (!userMode_) vb::Raise(387);
+    captionFont_.setStrikeOut(v);
+    update();
+}
+
+void TarvelinBtn::setFontName(const QString& v)
+{
+    if (!userMode_) vb::Raise(387);
+    captionFont_.setFamily(v);
+    relayout();
+}
+
+void TarvelinBtn::setFontSize(double v)
+{
+    if (!userMode_) vb::Raise(387);
+    captionFont_.setPointSizeF(vb::CSng(v));
+    relayout();
+}
+
+void TarvelinBtn::setFontBold(bool v)
+{
+    if (!userMode_) vb::Raise(387);
+    captionFont_.setBold(v);
+    relayout();
+}
+
+void TarvelinBtn::setFontItalic(bool v)
+{
+    if (!userMode_) vb::Raise(387);
+    captionFont_.setItalic(v);
+    update();
+}
+
+void TarvelinBtn::setFontUnderline(bool v)
+{
+    if (!userMode_) vb::Raise(387);
+    captionFont_.setUnderline(v);
+    update();
+}
+
+void TarvelinBtn::setPicture(const QPixmap& p)
+{
+    tPic_ = p;
+    relayout();
+}
+
+void TarvelinBtn::setPicPosition(std::int32_t v)
+{
+    picPosition_ = v;
+    relayout();
+}
+
+void TarvelinBtn::setTextColor(std::uint32_t c)
+{
+    textColor_ = c;
+    captionColor_ = c;
+    update();
+}
+
+void TarvelinBtn::setEnabledState(bool on)
+{
+    QWidget::setEnabled(on);
+    relayout();
+}
+
+void TarvelinBtn::setObem(bool v)
+{
+    obem_ = v;
+    linesVisible_ = v;
+    update();
+}
+
+} // namespace controls

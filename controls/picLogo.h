@@ -1,0 +1,50 @@
+#pragma once
+// picLogo: the narrow vertical strip at the left edge of the dialogs. A vertical gradient,
+// StartColor at the bottom and EndColor at the top, in bands of h \ 255 pixels (at least 1),
+// with the caption turned by 90 degrees, reading upwards.
+#include <QWidget>
+#include <cstdint>
+
+class QPainter;
+
+namespace controls {
+
+class picLogo : public QWidget {
+    Q_OBJECT
+public:
+    explicit picLogo(QWidget* parent = nullptr);
+
+    QString Caption() const { return caption_; }
+    void setCaption(const QString& c);
+    bool Below() const { return below_; }
+    void setBelow(bool b);
+    std::uint32_t StartColor() const { return startColor_; }
+    void setStartColor(std::uint32_t c);
+    std::uint32_t TextColor() const { return textColor_; }
+    void setTextColor(std::uint32_t c);
+    std::uint32_t EndColor() const { return endColor_; }
+    void setEndColor(std::uint32_t c);
+
+    // The gradient of a strip w x h pixels (colours already translated), band by band.
+    static void paintGradient(QPainter& p, int w, int h, std::uint32_t start, std::uint32_t end);
+    // The whole look, as the paint event draws it.
+    void paintStrip(QPainter& p) const;
+
+signals:
+    void Click();
+    void DblClick();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseDoubleClickEvent(QMouseEvent*) override;
+
+private:
+    QString caption_;
+    bool below_ = true;
+    std::uint32_t startColor_ = 0;
+    std::uint32_t textColor_ = 0xFFFFFFu;
+    std::uint32_t endColor_ = 0x8000000Fu;
+};
+
+} // namespace controls
