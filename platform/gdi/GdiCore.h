@@ -5,6 +5,8 @@
 #include "platform/gdi/gdi.h"
 
 #include <QImage>
+#include <QRegion>
+#include <QString>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -30,6 +32,8 @@ struct Bitmap : Object {
     int height = 0;
     int bpp = 32;
     int stride = 0;
+    // 16-bpp pixels: the masks of red, green and blue (5-5-5 unless made with BI_BITFIELDS).
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     bool bottomUp = false;
     bool dibSection = false;
     uint8_t* bits = nullptr;           // into `storage`
@@ -45,6 +49,46 @@ struct Bitmap : Object {
     QImage image();
 };
 
+// A pen (CreatePen / ExtCreatePen): style PS_*, width in pixels, colour.
+struct Pen : Object {
+    Pen() : Object(OBJ_PEN) {}
+    UINT style = 0;     // PS_SOLID
+    int width = 1;
+    COLORREF color = 0;
+    bool dcPen = false;  // the DC pen: takes the context's pen colour
+};
+
+// A brush: solid, hollow, hatched or pattern (an 8x8 or larger bitmap, copied at creation).
+struct Brush : Object {
+    Brush() : Object(OBJ_BRUSH) {}
+    UINT style = 0;     // BS_SOLID
+    COLORREF color = 0;
+    int hatch = 0;      // HS_*
+    int patternWidth = 0, patternHeight = 0;
+    std::vector<uint32_t> pattern;     // BGRX pixels of a pattern brush
+    bool monoPattern = false;          // a 1-bpp pattern: 0 = text colour, 1 = background colour
+    std::vector<uint8_t> monoBits;     // pattern bits of a 1-bpp pattern (1 byte per pixel)
+    bool dcBrush = false;              // the DC brush: takes the context's brush colour
+};
+
+// A logical font. The face is resolved to an installed font when the font is realised.
+struct Font : Object {
+    Font() : Object(OBJ_FONT) {}
+    LOGFONTA log{};
+    QString face;       // the requested face, as Unicode
+};
+
+struct Palette : Object {
+    Palette() : Object(OBJ_PAL) {}
+    std::vector<PALETTEENTRY> entries;
+};
+
+// A region: a set of pixels, kept as rectangles (device coordinates).
+struct Region : Object {
+    Region() : Object(OBJ_REGION) {}
+    QRegion rgn;
+};
+
 // What a device context draws on.
 enum class Surface {
     Memory, // its selected bitmap
@@ -54,6 +98,7 @@ enum class Surface {
 
 struct DC : Object {
     DC() : Object(OBJ_MEMDC) {}
+    ~DC() override;
     Surface surface = Surface::Memory;
     Bitmap* bitmap = nullptr;          // the selected bitmap (Memory, Window)
     HGDIOBJ bitmapHandle = nullptr;
@@ -68,9 +113,21 @@ struct DC : Object {
     int polyFillMode = 1;              // ALTERNATE
     UINT textAlign = 0;
     POINT position{0, 0};              // MoveToEx / LineTo
+    POINT brushOrg{0, 0};
     HGDIOBJ clipRegion = nullptr;      // a copy owned by the DC, or none
     // Called after a drawing call changed pixels in the rectangle (window surfaces repaint).
     std::function<void(const RECT&)> changed;
+    bool fromGetDC = false;            // released by ReleaseDC
+    int graphicsMode = 1;              // GM_COMPATIBLE
+    int mapMode = 1;                   // MM_TEXT
+    int textCharExtra = 0;
+    COLORREF dcBrushColor = 0xFFFFFF, dcPenColor = 0;
+
+    // The drawing surface's size (a screen context: the screen's size).
+    int width() const;
+    int height() const;
+    // Tells `changed` (if any) about a rectangle in surface coordinates.
+    void notify(int left, int top, int right, int bottom) const;
 };
 
 // The table. lookup() gives nullptr for a handle that is not an object of that type
@@ -81,8 +138,47 @@ Bitmap* lookupBitmap(HGDIOBJ h);
 DC* lookupDC(HDC h); // memory, screen and window contexts alike
 void remove(HGDIOBJ h);
 
-// Creates a bitmap of the given format (zeroed) and enters it in the table.
+template <class T> T* lookupAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(lookup(h, type)); }
+
+// Creates a bitmap of the given format (zeroed) and enters it in the table. Returns nullptr
+// when the size is not positive or too large.
 HBITMAP createBitmap(int width, int height, int bpp, bool bottomUp, bool dibSection = false);
+// The same, not entered in the table (for temporary surfaces of the layer).
+std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp);
+
+// Pixel access by picture coordinates, no clipping. Colours are COLORREF.
+COLORREF readPixel(const Bitmap& b, int x, int y);
+void writePixel(Bitmap& b, int x, int y, COLORREF c);
+// The raw value a colour takes in a bitmap of this format (the nearest colour-table entry at
+// 8 bpp or less), and back.
+uint32_t toRaw(const Bitmap& b, COLORREF c);
+COLORREF fromRaw(const Bitmap& b, uint32_t raw);
+uint32_t readRaw(const Bitmap& b, int x, int y);
+void writeRaw(Bitmap& b, int x, int y, uint32_t raw);
+// The nearest entry of a colour table: squared RGB distance, the lowest index on ties.
+int nearestIndex(const RGBQUAD* table, int count, COLORREF c);
+
+// Converts a picture row of a bitmap to 32-bpp BGRX words, and back.
+void rowToBGRX(const Bitmap& b, int y, int x0, int n, uint32_t* out);
+void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in);
+
+// BGRX word <-> COLORREF.
+inline uint32_t bgrx(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF colorref(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
+
+// The effective clip of a DC, intersected with its surface (surface coordinates).
+QRegion clipOf(const DC& dc);
+
+// The bitmap a DC draws on (the selected bitmap; a screen context has none).
+inline Bitmap* target(DC* dc) { return dc ? dc->bitmap : nullptr; }
+
+// Sets the stock pens, brushes, fonts and palette into a fresh DC.
+void initDC(DC& dc);
+
+// The hook the forms layer installs so that GetDC / GetWindowDC of a form or a windowed
+// control give a device context over its surface (nullptr or 0: no such window).
+using WindowDCProvider = std::function<HDC(HWND wnd, bool wholeWindow)>;
+void setWindowDCProvider(WindowDCProvider provider);
 
 // A device context over a surface that the forms layer owns: drawing goes into `bmp` and
 // `changed` is told the rectangle after each call. Released with DeleteDC.

@@ -1,0 +1,115 @@
+// Coverage of filled shapes as regions (rows of spans).
+#include "platform/gdi/GdiRaster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gdi {
+
+QRegion ellipseRegion(int l, int t, int r, int b)
+{
+    QRegion out;
+    if (r - l <= 0 || b - t <= 0)
+        return out;
+    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+    std::vector<QRect> rects;
+    for (int y = t; y < b; ++y) {
+        const double dy = (y + 0.5 - cy) / ry;
+        const double q = 1.0 - dy * dy;
+        if (q < 0)
+            continue;
+        const double half = rx * std::sqrt(q);
+        // Pixels whose centres lie within [cx - half, cx + half].
+        const int x0 = static_cast<int>(std::ceil(cx - half - 0.5));
+        const int x1 = static_cast<int>(std::floor(cx + half - 0.5));
+        if (x1 >= x0)
+            rects.emplace_back(std::max(x0, l), y, std::min(x1, r - 1) - std::max(x0, l) + 1, 1);
+    }
+    out.setRects(rects.data(), static_cast<int>(rects.size()));
+    return out;
+}
+
+QRegion roundRectRegion(int l, int t, int r, int b, int w, int h)
+{
+    if (r - l <= 0 || b - t <= 0)
+        return QRegion();
+    w = std::min(std::abs(w), r - l);
+    h = std::min(std::abs(h), b - t);
+    if (w <= 1 || h <= 1)
+        return QRegion(l, t, r - l, b - t);
+    QRegion out(l + w / 2, t, (r - l) - 2 * (w / 2), b - t);
+    out = out.united(QRegion(l, t + h / 2, r - l, (b - t) - 2 * (h / 2)));
+    out = out.united(ellipseRegion(l, t, l + w, t + h));
+    out = out.united(ellipseRegion(r - w, t, r, t + h));
+    out = out.united(ellipseRegion(l, b - h, l + w, b));
+    out = out.united(ellipseRegion(r - w, b - h, r, b));
+    return out;
+}
+
+QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool winding)
+{
+    struct Edge {
+        double x0, y0, x1, y1;
+        int dir;
+    };
+    std::vector<Edge> edges;
+    int top = INT32_MAX, bottom = INT32_MIN;
+    for (const auto& ring : rings) {
+        const size_t n = ring.size();
+        if (n < 3)
+            continue;
+        for (size_t i = 0; i < n; ++i) {
+            const QPoint a = ring[i], c = ring[(i + 1) % n];
+            if (a.y() == c.y())
+                continue;
+            if (a.y() < c.y())
+                edges.push_back({double(a.x()), double(a.y()), double(c.x()), double(c.y()), 1});
+            else
+                edges.push_back({double(c.x()), double(c.y()), double(a.x()), double(a.y()), -1});
+            top = std::min({top, a.y(), c.y()});
+            bottom = std::max({bottom, a.y(), c.y()});
+        }
+    }
+    std::vector<QRect> rects;
+    std::vector<std::pair<double, int>> xs;
+    for (int y = top; y < bottom; ++y) {
+        const double sy = y + 0.5;
+        xs.clear();
+        for (const Edge& e : edges) {
+            if (sy < e.y0 || sy >= e.y1)
+                continue;
+            const double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
+            xs.emplace_back(x, e.dir);
+        }
+        std::sort(xs.begin(), xs.end());
+        int wind = 0;
+        int spanStart = 0, spanEnd = INT32_MIN;
+        for (size_t i = 0; i + 1 < xs.size(); ++i) {
+            wind += winding ? xs[i].second : 1;
+            const bool inside = winding ? wind != 0 : (wind & 1) != 0;
+            if (!inside)
+                continue;
+            // Pixels whose centres lie in [xs[i], xs[i+1]).
+            const int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
+            const int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+            if (x1 <= x0)
+                continue;
+            if (x0 <= spanEnd) {
+                spanEnd = std::max(spanEnd, x1);
+            } else {
+                if (spanEnd > spanStart)
+                    rects.emplace_back(spanStart, y, spanEnd - spanStart, 1);
+                spanStart = x0;
+                spanEnd = x1;
+            }
+        }
+        if (spanEnd > spanStart)
+            rects.emplace_back(spanStart, y, spanEnd - spanStart, 1);
+    }
+    QRegion out;
+    out.setRects(rects.data(), static_cast<int>(rects.size()));
+    return out;
+}
+
+} // namespace gdi
