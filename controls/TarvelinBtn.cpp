@@ -62,7 +62,8 @@ TarvelinBtn::TarvelinBtn(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    captionFont_ = QWidget::font();
+    captionFont_ = QFont(QStringLiteral("Arial"), 8);
+    captionFont_.setStyleStrategy(QFont::NoAntialias);
     resize(2640 / 15, 795 / 15);
     timer1_.setInterval(200);
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
@@ -163,7 +164,6 @@ void TarvelinBtn::resizeHandler()
     } else {
         buildDisabledLook();
     }
-    line1Dark_ = false;
     linesVisible_ = obem_;
     if (isPressed_) {
         setCaptionPos(centre() + 20, captionTop_ + 20);
@@ -409,6 +409,7 @@ void TarvelinBtn::setCaption(const QString& c)
 void TarvelinBtn::setFont(const QFont& f)
 {
     captionFont_ = f;
+    captionFont_.setStyleStrategy(QFont::NoAntialias); // the caption's font asks for none
     relayout();
 }
 

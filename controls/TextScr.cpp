@@ -76,6 +76,9 @@ TextScr::TextScr(QWidget* parent) : QWidget(parent), te_(new QLineEdit(this))
     connect(te_, &QLineEdit::textChanged, this, [this] { teChange(); });
     timer1_.setInterval(500);
     connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    QFont f(QStringLiteral("Arial"), 8);
+    f.setStyleStrategy(QFont::NoAntialias);
+    setFont(f);
     setSizeTw(2205, 510);
     te_->setText(QStringLiteral("0"));
     lastText_ = QStringLiteral("0");
@@ -250,8 +253,16 @@ void TextScr::resizeEvent(QResizeEvent*) { layoutParts(); }
 
 void TextScr::changeEvent(QEvent* e)
 {
-    if (e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::FontChange) {
+        // Text is drawn without antialiasing, in the caption and in the box.
+        if (!(font().styleStrategy() & QFont::NoAntialias)) {
+            QFont f = font();
+            f.setStyleStrategy(QFont::NoAntialias);
+            setFont(f);
+            return;
+        }
         layoutParts();
+    }
     QWidget::changeEvent(e);
 }
 
@@ -260,7 +271,7 @@ int TextScr::DrawSpin(int x, int state)
     const int W = widthTw(), H = heightTw();
     if (canvas_.size() != size())
         canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    canvas_.fill(palette().color(QPalette::Window));
+    canvas_.fill(toQColor(vbButtonFace)); // the control's back colour
     QPainter p(&canvas_);
     TwipPainter tp{p};
     // Caption at the left edge, 15 twips from the top.

@@ -41,7 +41,7 @@ QImage cPicInMenu::GetCusok(int nSize, const QImage& strip, int n, bool NotStret
 
 void cPicInMenu::FreeMem()
 {
-    for (QAction* a : items_)
+    for (const QPointer<QAction>& a : items_)
         if (a)
             a->setIcon(QIcon());
     items_.clear();

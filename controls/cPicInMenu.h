@@ -8,11 +8,12 @@
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QStringList>
 #include <utility>
 #include <vector>
 
-class QAction;
+#include <QAction>
 class QMenu;
 class QMenuBar;
 
@@ -47,7 +48,7 @@ public:
 
 private:
     static constexpr int kSlots = 1001;
-    std::vector<QAction*> items_; // the items that got a piece, by piece number
+    std::vector<QPointer<QAction>> items_; // the items that got a piece, by piece number
     int counter_ = 0;
     int checkSize_ = kMenuCheck;
 };

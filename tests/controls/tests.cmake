@@ -1,4 +1,10 @@
 grabbo_test(test_controls offscreen
   SOURCES controls/test_easytoolbar.cpp controls/test_textscr.cpp controls/test_tarvelinbtn.cpp
-          controls/test_piclogo.cpp controls/test_cpicinmenu.cpp
+          controls/test_piclogo.cpp controls/test_cpicinmenu.cpp controls/test_golden.cpp
   LIBS grabbo-controls)
+target_compile_definitions(test_controls PRIVATE GRABBO_TESTS_DIR="${CMAKE_CURRENT_LIST_DIR}/..")
+
+# The gallery: every control in its states (see tests/controls_gallery/main.cpp).
+add_executable(controls_gallery controls_gallery/main.cpp)
+target_link_libraries(controls_gallery PRIVATE grabbo-controls)
+add_dependencies(controls_gallery grabbo-resources)
