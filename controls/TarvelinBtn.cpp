@@ -306,6 +306,9 @@ void TarvelinBtn::mouseArgs(QMouseEvent* ev, vb::Integer& button, vb::Integer& s
 
 void TarvelinBtn::mousePressEvent(QMouseEvent* ev)
 {
+    if (!overFon(ev->position()))
+        return;
+    fonPressed_ = true;
     vb::Integer b, s;
     float x, y;
     mouseArgs(ev, b, s, x, y);
@@ -315,10 +318,14 @@ void TarvelinBtn::mousePressEvent(QMouseEvent* ev)
 
 void TarvelinBtn::mouseReleaseEvent(QMouseEvent* ev)
 {
+    if (!fonPressed_)
+        return;
+    if (ev->buttons() == Qt::NoButton)
+        fonPressed_ = false;
     vb::Integer b, s;
     float x, y;
     mouseArgs(ev, b, s, x, y);
-    const bool inside = rect().contains(ev->position().toPoint());
+    const bool inside = overFon(ev->position());
     emit MouseUp(b, s, x, y);
     vverh();
     if (ev->button() == Qt::LeftButton && inside && isEnabled())
@@ -327,12 +334,17 @@ void TarvelinBtn::mouseReleaseEvent(QMouseEvent* ev)
 
 void TarvelinBtn::mouseDoubleClickEvent(QMouseEvent* ev)
 {
+    if (!overFon(ev->position()))
+        return;
+    fonPressed_ = true; // the release that follows is fon's MouseUp
     if (ev->button() == Qt::LeftButton)
         emit DblClick();
 }
 
 void TarvelinBtn::mouseMoveEvent(QMouseEvent* ev)
 {
+    if (!fonPressed_ && !overFon(ev->position()))
+        return;
     vb::Integer b, s;
     float x, y;
     mouseArgs(ev, b, s, x, y);
@@ -476,8 +488,20 @@ void TarvelinBtn::setTextColor(std::uint32_t c)
 
 void TarvelinBtn::setEnabledState(bool on)
 {
-    QWidget::setEnabled(on);
-    relayout();
+    QWidget::setEnabled(on); // the relayout follows from the change event
+}
+
+void TarvelinBtn::changeEvent(QEvent* ev)
+{
+    if (ev->type() == QEvent::EnabledChange)
+        relayout();
+    QWidget::changeEvent(ev);
+}
+
+bool TarvelinBtn::overFon(const QPointF& p) const
+{
+    // fon spans the button less its last pixel column and row.
+    return p.x() >= 0 && p.y() >= 0 && p.x() < px(widthTw() - 10) && p.y() < px(heightTw() - 10);
 }
 
 void TarvelinBtn::setObem(bool v)

@@ -132,10 +132,12 @@ protected:
     void keyReleaseEvent(QKeyEvent*) override;
     void focusInEvent(QFocusEvent*) override;
     void focusOutEvent(QFocusEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     void resizeHandler();
     void setTimer1(bool on);
+    bool overFon(const QPointF& p) const;
     void PlacePic(bool pressed);
     void buildDisabledLook();
     void mouseArgs(QMouseEvent* ev, vb::Integer& button, vb::Integer& shift, float& x, float& y) const;
@@ -165,6 +167,7 @@ private:
     bool linesVisible_ = true;
     bool line1Dark_ = false;
     bool focusBox_ = false;
+    bool fonPressed_ = false;
     QTimer upd_;
     QTimer timer1_;
 };
