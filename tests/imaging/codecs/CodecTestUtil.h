@@ -1,0 +1,67 @@
+#pragma once
+// Small helpers of the codec tests: byte builders, files in a temporary folder, ImageMagick.
+#include <QByteArray>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+namespace codec_test {
+
+using Bytes = std::vector<uint8_t>;
+
+inline void put16(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>(v & 0xFF));
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+}
+inline void put32(Bytes& b, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline void put16be(Bytes& b, int v)
+{
+    b.push_back(static_cast<uint8_t>((v >> 8) & 0xFF));
+    b.push_back(static_cast<uint8_t>(v & 0xFF));
+}
+inline void put32be(Bytes& b, uint32_t v)
+{
+    for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+inline void append(Bytes& b, std::initializer_list<int> v)
+{
+    for (int x : v) b.push_back(static_cast<uint8_t>(x));
+}
+
+inline uint32_t rgb(int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16); }
+
+inline Bytes readAll(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    const QByteArray a = f.readAll();
+    return Bytes(a.begin(), a.end());
+}
+inline bool writeAll(const QString& path, const Bytes& b)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return f.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size())) == qint64(b.size());
+}
+
+// ImageMagick's convert, when installed.
+inline QString convertTool() { return QStandardPaths::findExecutable(QStringLiteral("convert")); }
+inline bool runConvert(const QStringList& args)
+{
+    QProcess p;
+    p.start(convertTool(), args);
+    if (!p.waitForFinished(60000)) return false;
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+} // namespace codec_test
