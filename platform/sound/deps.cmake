@@ -1,0 +1,1 @@
+target_link_libraries(platform-sound PUBLIC asound sndfile)
