@@ -641,11 +641,13 @@ void drawFlood(Pic& g)
 
 void drawSmudge(Pic& g)
 {
-    g.ellipse(0, 4, 6, 11, K, K);
-    g.line(5, 5, 15, 5, G2, 2);
-    g.line(6, 7.5, 14, 7.5, G2, 2);
-    g.line(5, 10, 12, 10, G1, 2);
-    g.line(4, 13, 10, 13, G1, 1);
+    // a finger pressed down on wet paint, the paint smeared out to the right
+    g.line(0, 13, 7, 13, B, 2);
+    g.line(7, 13, 12, 13, Bl, 2);
+    g.line(12, 14, 15, 14, Bl);
+    g.poly({{5, 2}, {6, 1}, {9, 1}, {10, 2}, {10, 10}, {9, 12}, {6, 12}, {5, 10}}, K, Wd);
+    g.rect(6, 8, 9, 11, Pk, W);
+    g.line(6, 4, 9, 4, Yd);
 }
 
 void drawSpray(Pic& g)
