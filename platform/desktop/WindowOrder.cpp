@@ -1,0 +1,182 @@
+// The walk over the top-level windows and the reading of window classes and texts.
+#include "platform/desktop/Instance.h"
+#include "platform/desktop/InstanceDisplay.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace desktop {
+
+namespace {
+
+std::vector<Window> children(Display* d, Window w)
+{
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    std::vector<Window> out;
+    if (XQueryTree(d, w, &root, &parent, &kids, &n) && kids) {
+        out.assign(kids, kids + n); // bottom to top
+        XFree(kids);
+    }
+    return out;
+}
+
+bool hasWmState(Display* d, Window w)
+{
+    const Atom wmState = XInternAtom(d, "WM_STATE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int r = XGetWindowProperty(d, w, wmState, 0, 0, False, AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data) XFree(data);
+    return r == Success && type != None;
+}
+
+// The application window a top-level window stands for: itself when the window manager
+// marks it as a client, else the first client inside it (a frame), else itself.
+Window clientOf(Display* d, Window top)
+{
+    if (hasWmState(d, top)) return top;
+    std::vector<Window> level{top};
+    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (Window w : level) {
+            std::vector<Window> kids = children(d, w);
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+                if (hasWmState(d, *it)) return *it;
+                next.push_back(*it);
+            }
+        }
+        level = std::move(next);
+    }
+    return top;
+}
+
+std::vector<Window>& snapshot()
+{
+    static std::vector<Window> list;
+    return list;
+}
+
+void takeSnapshot(Display* d)
+{
+    std::vector<Window>& list = snapshot();
+    list.clear();
+    const std::vector<Window> tops = children(d, DefaultRootWindow(d));
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) list.push_back(clientOf(d, *it));
+}
+
+QString property(Display* d, Window w, Atom prop, Atom& type)
+{
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    type = None;
+    // At most 16 KiB of text: a window's title, never a hostile megabyte.
+    if (XGetWindowProperty(d, w, prop, 0, 4096, False, AnyPropertyType, &type, &format, &items, &after, &data) !=
+            Success ||
+        !data) {
+        type = None;
+        return {};
+    }
+    QString text;
+    if (format == 8) {
+        const char* bytes = reinterpret_cast<const char*>(data);
+        if (type == XInternAtom(d, "UTF8_STRING", False)) text = QString::fromUtf8(bytes, static_cast<qsizetype>(items));
+        else text = QString::fromLatin1(bytes, static_cast<qsizetype>(items));
+    }
+    XFree(data);
+    return text;
+}
+
+QString windowText(Display* d, Window w, int maxChars)
+{
+    if (maxChars <= 1) return {};
+    Atom type = None;
+    QString text = property(d, w, XInternAtom(d, "_NET_WM_NAME", False), type);
+    if (type == None) text = property(d, w, XA_WM_NAME, type);
+    if (text.size() > maxChars - 1) text.truncate(maxChars - 1);
+    return text;
+}
+
+} // namespace
+
+HWND GetDesktopWindow()
+{
+    InstanceXLock x;
+    return x ? static_cast<HWND>(DefaultRootWindow(x.display())) : 0;
+}
+
+HWND GetWindow(HWND wnd, UINT cmd)
+{
+    InstanceXLock x;
+    if (!x || !wnd) return 0;
+    Display* d = x.display();
+    if (cmd == GW_CHILD) {
+        if (wnd != DefaultRootWindow(d)) {
+            const std::vector<Window> kids = children(d, static_cast<Window>(wnd));
+            return kids.empty() ? 0 : static_cast<HWND>(kids.back());
+        }
+        takeSnapshot(d);
+        return snapshot().empty() ? 0 : static_cast<HWND>(snapshot().front());
+    }
+    if (cmd != GW_HWNDNEXT) return 0;
+    std::vector<Window>& list = snapshot();
+    auto it = std::find(list.begin(), list.end(), static_cast<Window>(wnd));
+    if (it == list.end()) {
+        takeSnapshot(d);
+        it = std::find(list.begin(), list.end(), static_cast<Window>(wnd));
+        if (it == list.end()) return 0;
+    }
+    ++it;
+    return it == list.end() ? 0 : static_cast<HWND>(*it);
+}
+
+HWND FindWindowEx(HWND parent, HWND childAfter, const QString& className, const QString* windowName)
+{
+    InstanceXLock x;
+    if (!x || !parent) return 0;
+    Display* d = x.display();
+    const std::vector<Window> kids = children(d, static_cast<Window>(parent));
+    bool started = childAfter == 0;
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if (!started) {
+            started = *it == static_cast<Window>(childAfter);
+            continue;
+        }
+        XClassHint hint{};
+        if (!XGetClassHint(d, *it, &hint)) continue;
+        const QString cls = QString::fromLatin1(hint.res_class ? hint.res_class : "");
+        if (hint.res_name) XFree(hint.res_name);
+        if (hint.res_class) XFree(hint.res_class);
+        if (cls.compare(className, Qt::CaseInsensitive) != 0) continue;
+        if (windowName && windowText(d, *it, 0x7fffffff) != *windowName) continue;
+        return static_cast<HWND>(*it);
+    }
+    return 0;
+}
+
+QString GetWindowText(HWND wnd, int maxChars)
+{
+    InstanceXLock x;
+    if (!x || !wnd) return {};
+    return windowText(x.display(), static_cast<Window>(wnd), maxChars);
+}
+
+HWND GetParentWindow(HWND wnd)
+{
+    InstanceXLock x;
+    if (!x || !wnd) return 0;
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(x.display(), static_cast<Window>(wnd), &root, &parent, &kids, &n)) return 0;
+    if (kids) XFree(kids);
+    return parent == root ? 0 : static_cast<HWND>(parent);
+}
+
+} // namespace desktop
