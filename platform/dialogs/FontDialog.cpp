@@ -99,11 +99,15 @@ FontDialog::FontDialog(const FontSpec& start, bool effects, QWidget* owner) : QD
 
     colour_ = new QComboBox(this);
     colour_->setObjectName(QStringLiteral("colour"));
-    for (std::uint32_t c : colours())
-        colour_->addItem(swatch(c), QStringLiteral("#%1").arg(c, 6, 16, QLatin1Char('0')), QVariant::fromValue(uint(c)));
+    static const char16_t* const names[16] = {
+        u"Чёрный", u"Тёмно-красный", u"Зелёный", u"Оливковый", u"Тёмно-синий", u"Фиолетовый",
+        u"Сине-зелёный", u"Серый", u"Серебристый", u"Красный", u"Ярко-зелёный", u"Жёлтый",
+        u"Синий", u"Пурпурный", u"Голубой", u"Белый"};
+    for (size_t i = 0; i < colours().size(); ++i)
+        colour_->addItem(swatch(colours()[i]), QString::fromUtf16(names[i]), QVariant::fromValue(uint(colours()[i])));
     int ci = colour_->findData(QVariant::fromValue(uint(start.colour & 0xFFFFFF)));
     if (ci < 0) { // a colour outside the list stays selectable as it is
-        colour_->addItem(swatch(start.colour), QStringLiteral("#%1").arg(start.colour & 0xFFFFFF, 6, 16, QLatin1Char('0')),
+        colour_->addItem(swatch(start.colour), toQColor(start.colour).name(),
                          QVariant::fromValue(uint(start.colour & 0xFFFFFF)));
         ci = colour_->count() - 1;
     }
