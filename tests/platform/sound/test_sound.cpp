@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace sound;
@@ -151,4 +152,25 @@ TEST(SoundCommandText, ClassicCommandStrings)
               QStringLiteral("set A8C0 time format milliseconds"));
     EXPECT_EQ(Command::status(QStringLiteral("A8C0"), StatusItem::Position).text(), QStringLiteral("status A8C0 position"));
     EXPECT_EQ(Command::close(QStringLiteral("A8C0")).text(), QStringLiteral("close A8C0"));
+}
+
+TEST(SoundAutomatic, PlaysOnTheCardOrFallsBackToTheSilentSink)
+{
+    setOutput(Output::Automatic);
+    QTemporaryDir dir;
+    const QString p = dir.filePath(QStringLiteral("short.wav"));
+    ASSERT_TRUE(writeBytes(p, makeWav(22050, 1, 16, 2205))); // 100 ms
+    ASSERT_TRUE(send(Command::open(p, QStringLiteral("auto"))).ok());
+    const Reply play = send(Command::play(QStringLiteral("auto")));
+    EXPECT_TRUE(play.ok()) << "no box without a sound card: " << play.errorText.toStdString();
+    EXPECT_EQ(send(Command::status(QStringLiteral("auto"), StatusItem::Mode)).text, QStringLiteral("playing"));
+    // Real time: the sound ends by itself, on a card or in the silent sink.
+    QString mode;
+    for (int i = 0; i < 300 && mode != QLatin1String("stopped"); ++i) {
+        QThread::msleep(10);
+        mode = send(Command::status(QStringLiteral("auto"), StatusItem::Mode)).text;
+    }
+    EXPECT_EQ(mode, QStringLiteral("stopped")) << (playsOnDevice(QStringLiteral("auto")) ? "card" : "silent sink");
+    EXPECT_EQ(send(Command::status(QStringLiteral("auto"), StatusItem::Position)).text, QStringLiteral("100"));
+    EXPECT_TRUE(send(Command::close(QStringLiteral("auto"))).ok());
 }
