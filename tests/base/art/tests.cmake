@@ -1,0 +1,1 @@
+grabbo_test(test_art_module unit SOURCES base/art/test_art_module.cpp LIBS grabbo-base)
