@@ -1,0 +1,64 @@
+#pragma once
+// Window handles of forms and controls. Every form and every windowed control gets a handle
+// that maps to its widget; windowless controls (labels, images, lines, shapes, and the inner
+// parts of owner-drawn controls) have none: a point over them belongs to their container.
+// Handles of this layer are numbers from 0x40000000 up, apart from the X ids that the
+// desktop layer hands out for foreign windows (those stay below 0x20000000).
+#include "platform/gdi/gdi.h"
+
+class QWidget;
+
+namespace forms {
+
+constexpr HWND kFirstHandle = 0x40000000;
+
+// The handle of a widget (given on first request, kept for the widget's life); 0 for null
+// and for a windowless widget.
+HWND hwndOf(const QWidget* w);
+// The widget of a handle of this layer; nullptr for 0, a dead widget or a foreign handle.
+QWidget* widgetOf(HWND h);
+bool isFormsHandle(HWND h);
+
+// Marks a widget windowless: it gets no handle, and WindowFromPoint passes over it to the
+// nearest windowed ancestor. Owner-drawn controls mark their inner captions and pictures.
+void setWindowless(QWidget* w, bool windowless = true);
+bool isWindowless(const QWidget* w);
+
+// The width of a widget's border in pixels: its client area is the widget less the border
+// on each side (a picture box's fixed single border is 2).
+void setClientInset(QWidget* w, int pixels);
+int clientInset(const QWidget* w);
+
+// The nearest windowed widget at or above w (w itself when it has a handle).
+QWidget* windowedAncestor(QWidget* w);
+
+// The widget's rectangle on the screen (frame excluded: Qt does not own the frame).
+RECT screenRect(const QWidget* w);
+
+// Foreign windows: the desktop layer installs a fallback for handles and points this layer
+// does not know (the capture layer's X windows). Without one they fail.
+struct ForeignWindows {
+    virtual ~ForeignWindows() = default;
+    virtual HWND windowFromPoint(int x, int y) = 0;                 // 0: none
+    virtual bool windowRect(HWND h, RECT* rc) = 0;
+    virtual bool clientRect(HWND h, RECT* rc) = 0;
+    virtual HWND parent(HWND h) = 0;
+};
+void setForeignWindows(ForeignWindows* f);
+
+} // namespace forms
+
+extern "C" {
+// The point is in screen pixels. A point over one of this program's visible windows gives
+// the deepest windowed widget there; elsewhere the foreign-window source answers (0 without).
+HWND WindowFromPoint(POINT pt);
+BOOL GetWindowRect(HWND wnd, RECT* rc);
+BOOL GetClientRect(HWND wnd, RECT* rc);
+HWND GetParent(HWND wnd);
+BOOL IsWindow(HWND wnd);
+BOOL IsWindowVisible(HWND wnd);
+BOOL ScreenToClient(HWND wnd, POINT* pt);
+BOOL ClientToScreen(HWND wnd, POINT* pt);
+// x, y relative to the parent's client area (the screen for a top-level window).
+BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
+}

@@ -1,0 +1,123 @@
+#include "platform/forms/Screen.h"
+
+#include "platform/runtime/AppPath.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QScreen>
+#include <QWidget>
+#include <cmath>
+
+namespace forms {
+
+int twipsToPixels(double twips) { return static_cast<int>(std::nearbyint(twips / kTwipsPerPixel)); }
+
+namespace Screen {
+
+int Width()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() * kTwipsPerPixel : 0;
+}
+
+int Height()
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry().height() * kTwipsPerPixel : 0;
+}
+
+QWidget* ActiveForm() { return QApplication::activeWindow(); }
+
+namespace {
+int gPointer = 0;
+}
+
+int MousePointer() { return gPointer; }
+
+void setMousePointer(int pointer)
+{
+    if (gPointer != 0) QApplication::restoreOverrideCursor();
+    gPointer = pointer;
+    if (pointer == 0) return;
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    switch (pointer) {
+    case 2: shape = Qt::CrossCursor; break;
+    case 3: shape = Qt::IBeamCursor; break;
+    case 7: shape = Qt::SizeVerCursor; break;
+    case 9: shape = Qt::SizeHorCursor; break;
+    case 11: shape = Qt::WaitCursor; break;
+    case 12: shape = Qt::ForbiddenCursor; break;
+    case 13: shape = Qt::BusyCursor; break;
+    case 15: shape = Qt::SizeAllCursor; break;
+    default: break;
+    }
+    QApplication::setOverrideCursor(QCursor(shape));
+}
+
+} // namespace Screen
+
+namespace App {
+QString Path()
+{
+    QString p = vb::programFolder();
+    while (p.size() > 1 && p.endsWith(QLatin1Char('/'))) p.chop(1);
+    return p;
+}
+QString EXEName() { return QFileInfo(vb::programFile()).completeBaseName(); }
+QString Title() { return QApplication::applicationName(); }
+} // namespace App
+
+void DoEvents() { QApplication::processEvents(QEventLoop::AllEvents); }
+
+namespace Clipboard {
+
+void Clear()
+{
+    if (QClipboard* c = QGuiApplication::clipboard()) c->clear();
+}
+
+bool GetFormat(int format)
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    const QMimeData* m = c ? c->mimeData() : nullptr;
+    if (!m) return false;
+    switch (format) {
+    case vbCFText: return m->hasText();
+    case vbCFBitmap:
+    case vbCFDIB: return m->hasImage();
+    default: return false;
+    }
+}
+
+QImage GetData()
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    if (!c) return {};
+    QImage img = c->image();
+    if (img.isNull()) return {};
+    return img.convertToFormat(QImage::Format_RGB32);
+}
+
+void SetData(const QImage& picture)
+{
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setImage(picture);
+}
+
+QString GetText()
+{
+    QClipboard* c = QGuiApplication::clipboard();
+    return c ? c->text() : QString();
+}
+
+void SetText(const QString& text)
+{
+    if (QClipboard* c = QGuiApplication::clipboard()) c->setText(text);
+}
+
+} // namespace Clipboard
+
+} // namespace forms
