@@ -1,6 +1,7 @@
 #include "controls/EasyToolBar.h"
 
 #include "controls/ControlsStandIn.h"
+#include "platform/forms/Handles.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -41,12 +42,14 @@ QPixmap EasyToolBar::Picture(int n) const { return pictures_.at(n - 1); }
 void EasyToolBar::setPicture(int n, const QPixmap& picture)
 {
     pictures_.at(n - 1) = picture;
+    host_->PropertyChanged(QStringLiteral("Picture%1").arg(n));
     mkBtn();
 }
 QString EasyToolBar::TextN(int n) const { return texts_.at(n - 1); }
 void EasyToolBar::setTextN(int n, const QString& text)
 {
     texts_.at(n - 1) = text;
+    host_->PropertyChanged(QStringLiteral("Text%1").arg(n));
     mkBtn();
 }
 
@@ -56,18 +59,72 @@ void EasyToolBar::setMax(vb::Integer value)
     if (value < 0) value = 0;
     maxIdx_ = vb::Integer(value - 1);
     mkBtn();
+    host_->PropertyChanged(QStringLiteral("Max"));
 }
 
 void EasyToolBar::setCanEdit(bool v)
 {
     canEdit_ = v;
     mkBtn();
+    host_->PropertyChanged(QStringLiteral("CanEdit"));
 }
 
 void EasyToolBar::setCanMove(bool v)
 {
     canMove_ = v;
     mkBtn();
+    host_->PropertyChanged(QStringLiteral("CanMove"));
+}
+
+void EasyToolBar::setStepMoveX(vb::Integer v)
+{
+    stepX_ = v;
+    host_->PropertyChanged(QStringLiteral("StepMoveX"));
+}
+
+void EasyToolBar::setStepMoveY(vb::Integer v)
+{
+    stepY_ = v;
+    host_->PropertyChanged(QStringLiteral("StepMoveY"));
+}
+
+namespace {
+QVariant pictureValue(const QPixmap& p) { return p.isNull() ? QVariant(0) : QVariant(p); }
+} // namespace
+
+void EasyToolBar::InitProperties()
+{
+    maxIdx_ = 9;
+    canMove_ = true;
+    stepX_ = stepY_ = 10;
+    for (int i = 0; i < 10; ++i)
+        texts_[i] = QStringLiteral("Кнопка %1").arg(i + 1);
+}
+
+void EasyToolBar::ReadProperties(const forms::PropertyBag& bag)
+{
+    for (int n = 1; n <= 10; ++n)
+        pictures_[n - 1] = bag.ReadProperty(QStringLiteral("Picture%1").arg(n), 0).value<QPixmap>();
+    for (int n = 1; n <= 10; ++n)
+        texts_[n - 1] = bag.ReadProperty(QStringLiteral("Text%1").arg(n), QString()).toString();
+    maxIdx_ = vb::Integer(bag.ReadProperty(QStringLiteral("Max"), 9).toInt()); // taken unchanged
+    canEdit_ = bag.ReadProperty(QStringLiteral("CanEdit"), true).toBool();
+    canMove_ = bag.ReadProperty(QStringLiteral("CanMove"), true).toBool();
+    stepX_ = vb::Integer(bag.ReadProperty(QStringLiteral("StepMoveX"), 10).toInt());
+    stepY_ = vb::Integer(bag.ReadProperty(QStringLiteral("StepMoveY"), 10).toInt());
+}
+
+void EasyToolBar::WriteProperties(forms::PropertyBag& bag) const
+{
+    for (int n = 1; n <= 10; ++n)
+        bag.WriteProperty(QStringLiteral("Picture%1").arg(n), pictureValue(pictures_[n - 1]), 0);
+    for (int n = 1; n <= 10; ++n)
+        bag.WriteProperty(QStringLiteral("Text%1").arg(n), texts_[n - 1], QString());
+    bag.WriteProperty(QStringLiteral("Max"), int(maxIdx_), 9);
+    bag.WriteProperty(QStringLiteral("CanEdit"), canEdit_, true);
+    bag.WriteProperty(QStringLiteral("CanMove"), canMove_, true);
+    bag.WriteProperty(QStringLiteral("StepMoveX"), int(stepX_), 10);
+    bag.WriteProperty(QStringLiteral("StepMoveY"), int(stepY_), 10);
 }
 
 std::array<bool, 10> EasyToolBar::ticks() const
@@ -187,7 +244,7 @@ bool EasyToolBar::GetEnabled(vb::Integer BtnNom) const
 
 std::uintptr_t EasyToolBar::hwnd() const
 {
-    return reinterpret_cast<std::uintptr_t>(this); // STAND-IN until the forms layer gives handles
+    return forms::hwndOf(this);
 }
 
 int EasyToolBar::buttonInSlot(int s, const std::array<bool, 10>& ticks)

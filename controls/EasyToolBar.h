@@ -7,6 +7,7 @@
 // child widgets on it, which move with it.
 //
 // Geometry inside the control is in pixels.
+#include "platform/forms/PropertyStore.h"
 #include "platform/runtime/VbTypes.h"
 
 #include <QImage>
@@ -36,9 +37,16 @@ public:
     bool CanMove() const { return canMove_; }
     void setCanMove(bool v);
     vb::Integer StepMoveX() const { return stepX_; }
-    void setStepMoveX(vb::Integer v) { stepX_ = v; }
+    void setStepMoveX(vb::Integer v);
     vb::Integer StepMoveY() const { return stepY_; }
-    void setStepMoveY(vb::Integer v) { stepY_ = v; }
+    void setStepMoveY(vb::Integer v);
+
+    // The host (property store, changed-marks); a toolbar made without one has its own.
+    forms::ControlHost& host() const { return *host_; }
+    void setHost(forms::ControlHost* h) { host_ = h ? h : &ownHost_; }
+    void InitProperties();
+    void ReadProperties(const forms::PropertyBag& bag); // sets the state; no rebuild
+    void WriteProperties(forms::PropertyBag& bag) const;
 
     // Text1 ... Text10 as the hosts name them.
 
@@ -116,6 +124,8 @@ private:
     QImage canvas_;
     int rebuilds_ = 0;
     bool inRebuild_ = false;
+    forms::ControlHost ownHost_;
+    forms::ControlHost* host_ = &ownHost_;
 };
 
 } // namespace controls

@@ -62,23 +62,22 @@ TarvelinBtn::TarvelinBtn(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    captionFont_ = QFont(QStringLiteral("Arial"), 8);
-    captionFont_.setStyleStrategy(QFont::NoAntialias);
+    captionFont_.Name = QStringLiteral("Arial");
+    captionFont_.Size = 8;
     resize(2640 / 15, 795 / 15);
-    timer1_.setInterval(200);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
-    upd_.setInterval(1);
-    connect(&upd_, &QTimer::timeout, this, [this] {
+    timer1_.onTimer = [this] { Timer1_Timer(); };
+    // One relayout shortly after creation, whether the button is visible or not.
+    upd_.onTimer = [this] {
         relayout();
-        upd_.stop();
-    });
-    upd_.start();
+        upd_.setEnabled(false);
+    };
+    upd_.setEnabled(true);
 }
 
 // ---- layout ---------------------------------------------------------------------------
 
-double TarvelinBtn::captionWidth() const { return QFontMetrics(captionFont_).horizontalAdvance(caption_) * 15.0; }
-double TarvelinBtn::captionHeight() const { return QFontMetrics(captionFont_).height() * 15.0; }
+double TarvelinBtn::captionWidth() const { return QFontMetrics(qfont()).horizontalAdvance(caption_) * 15.0; }
+double TarvelinBtn::captionHeight() const { return QFontMetrics(qfont()).height() * 15.0; }
 
 double TarvelinBtn::captionTopFor(bool picShown, int pos, double H, double ph, double ch)
 {
@@ -146,18 +145,18 @@ void TarvelinBtn::relayout()
 {
     resizeHandler();
     back_ = backColor_;
-    setTimer1(userMode_);
+    setTimer1(userMode());
     update();
 }
 
 void TarvelinBtn::resizeHandler()
 {
     back_ = backColor_;
-    setTimer1(userMode_);
+    setTimer1(userMode());
     const double ph = picShown_.isNull() ? 0 : (pic_.stretch ? pic_.height : picShown_.height() * 15.0);
     captionTop_ = captionTopFor(!picShown_.isNull(), picPosition_, heightTw(), ph, captionHeight());
     setTimer1(isEnabled());
-    if (!userMode_ || isEnabled()) {
+    if (!userMode() || isEnabled()) {
         captionColor_ = textColor_;
         picShown_ = tPic_.toImage();
         back_ = backColor_;
@@ -220,10 +219,15 @@ void TarvelinBtn::vverh()
 
 void TarvelinBtn::setTimer1(bool on)
 {
-    if (!on)
-        timer1_.stop();
-    else if (!timer1_.isActive())
-        timer1_.start();
+    if (timer1_.Enabled() != on)
+        timer1_.setEnabled(on);
+}
+
+QFont TarvelinBtn::qfont() const
+{
+    QFont f = captionFont_.toQFont();
+    f.setStyleStrategy(QFont::NoAntialias); // the caption's font asks for no antialiasing
+    return f;
 }
 
 void TarvelinBtn::Size(double w, double h) { resize(px(w), px(h)); }
@@ -235,7 +239,7 @@ void TarvelinBtn::showEvent(QShowEvent*) { relayout(); }
 
 void TarvelinBtn::Timer1_Timer()
 {
-    setTimer1(userMode_);
+    setTimer1(userMode());
     if (!isEnabled())
         return;
     const bool hovered = picPosition_ != 5 && (g_probe(this) || line1Dark_);
@@ -268,9 +272,9 @@ void TarvelinBtn::paintEvent(QPaintEvent*)
             p.drawImage(at, picShown_);
     }
     // The caption.
-    p.setFont(captionFont_);
+    p.setFont(qfont());
     p.setPen(toQColor(captionColor_));
-    p.drawText(QPoint(px(capLeft_), px(capTop_) + QFontMetrics(captionFont_).ascent()), caption_);
+    p.drawText(QPoint(px(capLeft_), px(capTop_) + QFontMetrics(qfont()).ascent()), caption_);
     // The border lines: top and left 2 pixels wide, right and bottom 1 pixel.
     if (linesVisible_) {
         const QColor tl = toQColor(line1Dark_ ? kDark : kLight), br = toQColor(line1Dark_ ? kLight : kDark);
@@ -349,7 +353,7 @@ void TarvelinBtn::mouseMoveEvent(QMouseEvent* ev)
     float x, y;
     mouseArgs(ev, b, s, x, y);
     emit MouseMove(b, s, x, y);
-    setTimer1(userMode_);
+    setTimer1(userMode());
 }
 
 void TarvelinBtn::keyPressEvent(QKeyEvent* ev)
@@ -399,8 +403,8 @@ void TarvelinBtn::focusOutEvent(QFocusEvent*)
 
 void TarvelinBtn::setInFocus(bool)
 {
-    if (!userMode_)
-        vb::Raise(387);
+    if (!userMode())
+        vb::Raise(387, QStringLiteral("TarvelinBtn"));
     forms::MsgBox(QStringLiteral("Это свойство только для чтения! Оно служит для определения находится ли мышь над кнопкой."),
                   forms::vbCritical, QStringLiteral("ФАТАЛЬНАЯ ОШИБКА!!!!!"));
 }
@@ -410,72 +414,94 @@ void TarvelinBtn::setBackColor(std::uint32_t c)
     backColor_ = c;
     back_ = c;
     update();
+    host_->PropertyChanged(QStringLiteral("BackColor"));
+}
+
+void TarvelinBtn::setActColor(std::uint32_t c)
+{
+    actColor_ = c;
+    host_->PropertyChanged(QStringLiteral("ActColor"));
+}
+
+void TarvelinBtn::setDisablColor(std::uint32_t c)
+{
+    disablColor_ = c;
+    host_->PropertyChanged(QStringLiteral("DisablColor"));
 }
 
 void TarvelinBtn::setCaption(const QString& c)
 {
     caption_ = c;
+    host_->PropertyChanged(QStringLiteral("Caption"));
     relayout();
 }
 
-void TarvelinBtn::setFont(const QFont& f)
+void TarvelinBtn::setFont(const forms::Font& f)
 {
     captionFont_ = f;
-    captionFont_.setStyleStrategy(QFont::NoAntialias); // the caption's font asks for none
+    host_->PropertyChanged(QStringLiteral("Font"));
     relayout();
 }
 
 void TarvelinBtn::setFontStrikethru(bool v)
 {
-    if (!userMode_) vb::Raise(387);
-    captionFont_.setStrikeOut(v);
+    host_->requireRunMode(QStringLiteral("TarvelinBtn"));
+    captionFont_.Strikethru = v;
+    host_->PropertyChanged(QStringLiteral("FontStrikethru"));
     update();
 }
 
 void TarvelinBtn::setFontName(const QString& v)
 {
-    if (!userMode_) vb::Raise(387);
-    captionFont_.setFamily(v);
+    host_->requireRunMode(QStringLiteral("TarvelinBtn"));
+    captionFont_.Name = v;
+    host_->PropertyChanged(QStringLiteral("FontName"));
     relayout();
 }
 
 void TarvelinBtn::setFontSize(double v)
 {
-    if (!userMode_) vb::Raise(387);
-    captionFont_.setPointSizeF(vb::CSng(v));
+    host_->requireRunMode(QStringLiteral("TarvelinBtn"));
+    captionFont_.Size = vb::CSng(v);
+    host_->PropertyChanged(QStringLiteral("FontSize"));
     relayout();
 }
 
 void TarvelinBtn::setFontBold(bool v)
 {
-    if (!userMode_) vb::Raise(387);
-    captionFont_.setBold(v);
+    host_->requireRunMode(QStringLiteral("TarvelinBtn"));
+    captionFont_.Bold = v;
+    host_->PropertyChanged(QStringLiteral("FontBold"));
     relayout();
 }
 
 void TarvelinBtn::setFontItalic(bool v)
 {
-    if (!userMode_) vb::Raise(387);
-    captionFont_.setItalic(v);
+    host_->requireRunMode(QStringLiteral("TarvelinBtn"));
+    captionFont_.Italic = v; // no relayout: the caption is re-centred at the next one
+    host_->PropertyChanged(QStringLiteral("FontItalic"));
     update();
 }
 
 void TarvelinBtn::setFontUnderline(bool v)
 {
-    if (!userMode_) vb::Raise(387);
-    captionFont_.setUnderline(v);
+    host_->requireRunMode(QStringLiteral("TarvelinBtn"));
+    captionFont_.Underline = v;
+    host_->PropertyChanged(QStringLiteral("FontUnderline"));
     update();
 }
 
 void TarvelinBtn::setPicture(const QPixmap& p)
 {
     tPic_ = p;
+    host_->PropertyChanged(QStringLiteral("Picture"));
     relayout();
 }
 
 void TarvelinBtn::setPicPosition(std::int32_t v)
 {
     picPosition_ = v;
+    host_->PropertyChanged(QStringLiteral("PicPosition"));
     relayout();
 }
 
@@ -484,11 +510,25 @@ void TarvelinBtn::setTextColor(std::uint32_t c)
     textColor_ = c;
     captionColor_ = c;
     update();
+    host_->PropertyChanged(QStringLiteral("TextColor"));
+}
+
+void TarvelinBtn::setFocusRectColor(std::uint32_t c)
+{
+    focusRectColor_ = c;
+    host_->PropertyChanged(QStringLiteral("FocusRectColor"));
+}
+
+void TarvelinBtn::setUpdInterval(vb::Integer ms)
+{
+    timer1_.setInterval(ms);
+    host_->PropertyChanged(QStringLiteral("UpdInterval"));
 }
 
 void TarvelinBtn::setEnabledState(bool on)
 {
-    QWidget::setEnabled(on); // the relayout follows from the change event
+    QWidget::setEnabled(on); // the relayout follows from the change event, then the report
+    host_->PropertyChanged(QStringLiteral("Enabled"));
 }
 
 void TarvelinBtn::changeEvent(QEvent* ev)
@@ -509,6 +549,74 @@ void TarvelinBtn::setObem(bool v)
     obem_ = v;
     linesVisible_ = v;
     update();
+    host_->PropertyChanged(QStringLiteral("obem"));
+}
+
+// ---- persistence ----------------------------------------------------------------------
+
+namespace {
+// Colours travel as the 32-bit signed values the store keeps.
+QVariant colour(std::uint32_t c) { return QVariant(qint32(c)); }
+std::uint32_t colourOf(const QVariant& v) { return std::uint32_t(qint64(v.toLongLong()) & 0xFFFFFFFF); }
+// No picture travels as the number 0, so that the store can see it equal to its default.
+QVariant pictureValue(const QPixmap& p) { return p.isNull() ? QVariant(0) : QVariant(p); }
+} // namespace
+
+void TarvelinBtn::InitProperties()
+{
+    obem_ = true;
+    picPosition_ = 0;
+    backColor_ = 0x8000000Fu;
+    actColor_ = 14671839u;
+    disablColor_ = 0x80000011u;
+    textColor_ = 0;
+    focusRectColor_ = 0xFFC0C0u;
+}
+
+void TarvelinBtn::ReadProperties(const forms::PropertyBag& bag)
+{
+    backColor_ = colourOf(bag.ReadProperty(QStringLiteral("BackColor"), colour(0x8000000Fu)));
+    actColor_ = colourOf(bag.ReadProperty(QStringLiteral("ActColor"), colour(14671839u)));
+    disablColor_ = colourOf(bag.ReadProperty(QStringLiteral("DisablColor"), colour(0x80000011u)));
+    captionFont_.Name = bag.ReadProperty(QStringLiteral("FontName"), ownFont_.Name).toString();
+    captionFont_.Size = bag.ReadProperty(QStringLiteral("FontSize"), ownFont_.Size).toFloat();
+    captionFont_.Bold = bag.ReadProperty(QStringLiteral("FontBold"), false).toBool();
+    captionFont_.Italic = bag.ReadProperty(QStringLiteral("FontItalic"), false).toBool();
+    caption_ = bag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("CoolBtn")).toString();
+    // The font object is assigned by value: only its name (its default value) is taken over.
+    const QVariant font = bag.ReadProperty(QStringLiteral("Font"), QVariant::fromValue(host_->AmbientFont()));
+    captionFont_.Name = font.canConvert<forms::Font>() ? font.value<forms::Font>().Name : font.toString();
+    tPic_ = bag.ReadProperty(QStringLiteral("Picture"), QVariant(0)).value<QPixmap>();
+    picPosition_ = bag.ReadProperty(QStringLiteral("PicPosition"), 0).toInt();
+    textColor_ = colourOf(bag.ReadProperty(QStringLiteral("TextColor"), 0));
+    QWidget::setEnabled(bag.ReadProperty(QStringLiteral("Enabled"), true).toBool());
+    obem_ = bag.ReadProperty(QStringLiteral("obem"), true).toBool();
+    timer1_.setInterval(bag.ReadProperty(QStringLiteral("UpdInterval"), 200).toInt());
+    focusRectColor_ = colourOf(bag.ReadProperty(QStringLiteral("FocusRectColor"), colour(0xFFC0C0u)));
+}
+
+void TarvelinBtn::WriteProperties(forms::PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("BackColor"), colour(backColor_), colour(0x8000000Fu));
+    bag.WriteProperty(QStringLiteral("ActColor"), colour(actColor_), colour(14671839u));
+    bag.WriteProperty(QStringLiteral("DisablColor"), colour(disablColor_), colour(0x80000011u));
+    bag.WriteProperty(QStringLiteral("Font"), QVariant::fromValue(captionFont_), QVariant::fromValue(host_->AmbientFont()));
+    bag.WriteProperty(QStringLiteral("FontName"), captionFont_.Name, ownFont_.Name);
+    bag.WriteProperty(QStringLiteral("FontSize"), captionFont_.Size, ownFont_.Size);
+    bag.WriteProperty(QStringLiteral("FontBold"), captionFont_.Bold, false);
+    bag.WriteProperty(QStringLiteral("FontItalic"), captionFont_.Italic, false);
+    bag.WriteProperty(QStringLiteral("Caption"), caption_, QStringLiteral("CoolBtn"));
+    // "FonPicture", "FontStrikethru" and "FontUnderline" are written with themselves as the
+    // default, so the store never keeps them.
+    bag.WriteProperty(QStringLiteral("FontStrikethru"), captionFont_.Strikethru, captionFont_.Strikethru);
+    bag.WriteProperty(QStringLiteral("FontUnderline"), captionFont_.Underline, captionFont_.Underline);
+    bag.WriteProperty(QStringLiteral("Picture"), pictureValue(tPic_), QVariant(0));
+    bag.WriteProperty(QStringLiteral("PicPosition"), picPosition_, 0);
+    bag.WriteProperty(QStringLiteral("TextColor"), colour(textColor_), 0);
+    bag.WriteProperty(QStringLiteral("Enabled"), isEnabled(), true);
+    bag.WriteProperty(QStringLiteral("obem"), obem_, true);
+    bag.WriteProperty(QStringLiteral("UpdInterval"), timer1_.Interval(), 200);
+    bag.WriteProperty(QStringLiteral("FocusRectColor"), colour(focusRectColor_), colour(0xFFC0C0u));
 }
 
 } // namespace controls

@@ -5,12 +5,13 @@
 // the caption and picture, and a disabled look with an embossed picture.
 //
 // Positions and sizes inside the control are in twips (15 per pixel); line widths in pixels.
+#include "platform/forms/PropertyStore.h"
+#include "platform/forms/Timer.h"
 #include "platform/runtime/VbTypes.h"
 
 #include <QFont>
 #include <QImage>
 #include <QPixmap>
-#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 
@@ -27,24 +28,24 @@ public:
     std::uint32_t BackColor() const { return backColor_; }
     void setBackColor(std::uint32_t c);
     std::uint32_t ActColor() const { return actColor_; }
-    void setActColor(std::uint32_t c) { actColor_ = c; }
+    void setActColor(std::uint32_t c);
     std::uint32_t DisablColor() const { return disablColor_; }
-    void setDisablColor(std::uint32_t c) { disablColor_ = c; }
+    void setDisablColor(std::uint32_t c);
     QString Caption() const { return caption_; }
     void setCaption(const QString& c);
-    QFont Font() const { return captionFont_; }
-    void setFont(const QFont& f);
-    bool FontStrikethru() const { return captionFont_.strikeOut(); }
+    forms::Font Font() const { return captionFont_; }
+    void setFont(const forms::Font& f);
+    bool FontStrikethru() const { return captionFont_.Strikethru; }
     void setFontStrikethru(bool v);
-    QString FontName() const { return captionFont_.family(); }
+    QString FontName() const { return captionFont_.Name; }
     void setFontName(const QString& v);
-    float FontSize() const { return float(captionFont_.pointSizeF()); }
+    float FontSize() const { return captionFont_.Size; }
     void setFontSize(double v);
-    bool FontBold() const { return captionFont_.bold(); }
+    bool FontBold() const { return captionFont_.Bold; }
     void setFontBold(bool v);
-    bool FontItalic() const { return captionFont_.italic(); }
+    bool FontItalic() const { return captionFont_.Italic; }
     void setFontItalic(bool v);
-    bool FontUnderline() const { return captionFont_.underline(); }
+    bool FontUnderline() const { return captionFont_.Underline; }
     void setFontUnderline(bool v);
     QPixmap Picture() const { return tPic_; }
     void setPicture(const QPixmap& p);
@@ -53,26 +54,34 @@ public:
     std::uint32_t TextColor() const { return textColor_; }
     void setTextColor(std::uint32_t c);
     std::uint32_t FocusRectColor() const { return focusRectColor_; }
-    void setFocusRectColor(std::uint32_t c) { focusRectColor_ = c; }
+    void setFocusRectColor(std::uint32_t c);
     bool Enabled() const { return isEnabled(); }
     void setEnabledState(bool on);
     bool obem() const { return obem_; }
     void setObem(bool v);
-    vb::Integer UpdInterval() const { return vb::Integer(timer1_.interval()); }
-    void setUpdInterval(vb::Integer ms) { timer1_.setInterval(ms); }
+    vb::Integer UpdInterval() const { return vb::Integer(timer1_.Interval()); }
+    void setUpdInterval(vb::Integer ms);
     void vniz();
     void vverh();
     void Refresh() { update(); }
     void Size(double widthTw, double heightTw);
 
-    // The host's ambient user-mode flag: False in a designer.
-    bool userMode() const { return userMode_; }
-    void setUserMode(bool on) { userMode_ = on; }
+    // The host: its property store, its ambient flags, the changed-marks. A control made
+    // without one has a host of its own (run time, the application's font as ambient font).
+    forms::ControlHost& host() const { return *host_; }
+    void setHost(forms::ControlHost* h) { host_ = h ? h : &ownHost_; }
+    bool userMode() const { return host_->UserMode(); }
+    void setUserMode(bool on) { host_->setUserMode(on); }
+    // New in a designer, loading and saving.
+    void InitProperties();
+    void ReadProperties(const forms::PropertyBag& bag);
+    void WriteProperties(forms::PropertyBag& bag) const;
 
     // The relayout (the Show handler) and the hover poll, also for hosts and tests.
     void relayout();
     void Timer1_Timer();
-    QTimer* Timer1() { return &timer1_; }
+    forms::Timer* Timer1() { return &timer1_; }
+    forms::Timer* upd() { return &upd_; }
 
     // The look, for tests and the gallery: positions in twips.
     double widthTw() const { return width() * 15.0; }
@@ -154,10 +163,13 @@ private:
     bool inFocus_ = false;
     bool isPressed_ = false;
     bool hasFocus_ = false;
-    bool userMode_ = true;
     double captionTop_ = 0;
     QString caption_ = QStringLiteral("CoolBtn");
-    QFont captionFont_;
+    QFont qfont() const;
+    forms::Font captionFont_;
+    forms::Font ownFont_; // the control's own font
+    forms::ControlHost ownHost_;
+    forms::ControlHost* host_ = &ownHost_;
     QPixmap tPic_;
     QImage picShown_;
     PicGeom pic_{false, false, 120, 0, false, 495, 495};
@@ -168,8 +180,8 @@ private:
     bool line1Dark_ = false;
     bool focusBox_ = false;
     bool fonPressed_ = false;
-    QTimer upd_;
-    QTimer timer1_;
+    forms::Timer upd_{1, false};
+    forms::Timer timer1_{200, false};
 };
 
 } // namespace controls

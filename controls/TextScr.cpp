@@ -74,8 +74,7 @@ TextScr::TextScr(QWidget* parent) : QWidget(parent), te_(new QLineEdit(this))
     te_->setMouseTracking(true);
     setMouseTracking(true);
     connect(te_, &QLineEdit::textChanged, this, [this] { teChange(); });
-    timer1_.setInterval(500);
-    connect(&timer1_, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    timer1_.onTimer = [this] { Timer1_Timer(); };
     QFont f(QStringLiteral("Arial"), 8);
     f.setStyleStrategy(QFont::NoAntialias);
     setFont(f);
@@ -224,7 +223,7 @@ bool TextScr::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::MouseMove:
     case QEvent::MouseButtonRelease:
-        timer1_.stop();
+        timer1_.setEnabled(false);
         break;
     default: break;
     }
@@ -332,7 +331,7 @@ void TextScr::mousePressEvent(QMouseEvent* ev)
     timerTag_ = QString::number(direction);
     timer1_.setInterval(500);
     repeatAccel_ = 0;
-    timer1_.start();
+    timer1_.setEnabled(true);
     int button = ev->button() == Qt::LeftButton ? 1 : ev->button() == Qt::RightButton ? 2
                : ev->button() == Qt::MiddleButton ? 4 : 0;
     if (auto t = stepText(te_->text(), double(button) * direction * stepRange_))
@@ -340,7 +339,7 @@ void TextScr::mousePressEvent(QMouseEvent* ev)
     DrawSpin(X, 2);
 }
 
-void TextScr::stopRepeat() { timer1_.stop(); }
+void TextScr::stopRepeat() { timer1_.setEnabled(false); }
 
 void TextScr::mouseReleaseEvent(QMouseEvent* ev)
 {
@@ -393,6 +392,30 @@ void TextScr::Timer1_Timer()
     DrawSpin(direction == 1 ? widthTw() - 260 : widthTw() - 120, 2);
     if (repeatAccel_ < 130)
         repeatAccel_ += 3;
+}
+
+void TextScr::ReadProperties(const forms::PropertyBag& bag)
+{
+    stepRange_ = bag.ReadProperty(QStringLiteral("Range"), 1).toInt();
+    caption_ = bag.ReadProperty(QStringLiteral("Caption"), QStringLiteral("Name")).toString();
+    // A missing text reads as the number 0; the change handling runs for the stored text.
+    const QVariant text = bag.ReadProperty(QStringLiteral("Text"), 0);
+    const QString t = text.typeId() == QMetaType::QString ? text.toString() : vb::CStr(text.toDouble());
+    if (t == te_->text())
+        teChange(); // the box already shows it: the handling runs all the same
+    else
+        te_->setText(t);
+    setAlignText(bag.ReadProperty(QStringLiteral("TextAlign"), 1).toInt());
+    layoutParts();
+    DrawSpin(0, 0);
+}
+
+void TextScr::WriteProperties(forms::PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("Caption"), caption_, QStringLiteral("Name"));
+    bag.WriteProperty(QStringLiteral("Text"), te_->text(), QString());
+    bag.WriteProperty(QStringLiteral("Range"), stepRange_, 1);
+    bag.WriteProperty(QStringLiteral("TextAlign"), AlignText(), 1);
 }
 
 } // namespace controls

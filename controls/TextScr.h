@@ -6,9 +6,11 @@
 // Text from code raises nothing.
 //
 // Geometry inside the control is in twips (15 per pixel).
+#include "platform/forms/PropertyStore.h"
+#include "platform/forms/Timer.h"
+
 #include <QImage>
 #include <QLineEdit>
-#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -45,12 +47,16 @@ public:
 
     // The parts, for hosts and tests.
     QLineEdit* Te() const { return te_; }
-    QTimer* Timer1() { return &timer1_; }
+    forms::Timer* Timer1() { return &timer1_; }
     QString timerTag() const { return timerTag_; }
     int repeatAccel() const { return repeatAccel_; }
     const QImage& surface() const { return canvas_; }
     // One tick of the auto-repeat (the timer's handler).
     void Timer1_Timer();
+
+    // Persistence in the host's property store.
+    void ReadProperties(const forms::PropertyBag& bag);
+    void WriteProperties(forms::PropertyBag& bag) const;
 
     // Zones of the step area: 0 left of it, 1 the up button, 2 the down button.
     static int zoneOf(int xTw, int eTw);
@@ -83,7 +89,7 @@ private:
     int eTw() const;
 
     QLineEdit* te_;
-    QTimer timer1_;
+    forms::Timer timer1_{500, false};
     QString timerTag_ = QStringLiteral("0");
     QString caption_;
     int stepRange_ = 1;

@@ -1,10 +1,12 @@
 #include "controls/cPicInMenu.h"
 
+#include "platform/forms/Handles.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
@@ -87,6 +89,30 @@ void cPicInMenu::SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched
             ++counter_;
         }
     }
+}
+
+QMenuBar* cPicInMenu::menuBarOf(std::uintptr_t hwnd)
+{
+    QWidget* w = forms::widgetOf(hwnd);
+    if (!w)
+        return nullptr;
+    if (auto* main = qobject_cast<QMainWindow*>(w))
+        return main->menuWidget() ? qobject_cast<QMenuBar*>(main->menuWidget()) : nullptr;
+    if (auto* bar = qobject_cast<QMenuBar*>(w))
+        return bar;
+    return w->findChild<QMenuBar*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+void cPicInMenu::SetMenuPic(std::uintptr_t frmHWND, const QImage& pic, bool Stretched, const QString& IgnoreList)
+{
+    QMenuBar* bar = menuBarOf(frmHWND);
+    if (!bar) {
+        parseIgnoreList(IgnoreList); // a bad list still fails, and changes nothing
+        FreeMem();
+        counter_ = 0;
+        return;
+    }
+    SetMenuPic(bar, pic, Stretched, IgnoreList);
 }
 
 void cPicInMenu::SetPictureToItem(QMenuBar* menuBar, int nomerMenu, int nomerItem, const QPixmap& unchecked,

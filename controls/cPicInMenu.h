@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ public:
     // checked whole before anything changes: a malformed list fails with a type mismatch and
     // leaves the menus as they were.
     void SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched, const QString& IgnoreList);
+    // The same for the menu bar of a window given by its handle (none: no pictures).
+    void SetMenuPic(std::uintptr_t frmHWND, const QImage& pic, bool Stretched, const QString& IgnoreList);
+    static QMenuBar* menuBarOf(std::uintptr_t hwnd);
     // Draws piece n of a strip whose pieces have side nSize into `out` at (0, 0).
     QImage GetCusok(int nSize, const QImage& strip, int n, bool NotStretched) const;
     void FreeMem();

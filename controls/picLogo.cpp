@@ -20,11 +20,71 @@ picLogo::picLogo(QWidget* parent) : QWidget(parent)
     resize(4800 / 15, 3600 / 15);
 }
 
-void picLogo::setCaption(const QString& c) { caption_ = c; update(); }
-void picLogo::setBelow(bool b) { below_ = b; update(); }
-void picLogo::setStartColor(std::uint32_t c) { startColor_ = c; update(); }
-void picLogo::setTextColor(std::uint32_t c) { textColor_ = c; update(); }
-void picLogo::setEndColor(std::uint32_t c) { endColor_ = c; update(); }
+void picLogo::setCaption(const QString& c)
+{
+    caption_ = c;
+    host_->PropertyChanged(QStringLiteral("Caption"));
+    update();
+}
+
+void picLogo::setBelow(bool b)
+{
+    below_ = b;
+    host_->PropertyChanged(QStringLiteral("Below"));
+    update();
+}
+
+void picLogo::setStartColor(std::uint32_t c)
+{
+    startColor_ = c;
+    update();
+    host_->PropertyChanged(QStringLiteral("StartColor"));
+}
+
+void picLogo::setTextColor(std::uint32_t c)
+{
+    textColor_ = c;
+    update();
+    host_->PropertyChanged(QStringLiteral("TextColor"));
+}
+
+void picLogo::setEndColor(std::uint32_t c)
+{
+    endColor_ = c;
+    update();
+    host_->PropertyChanged(QStringLiteral("EndColor"));
+}
+
+namespace {
+QVariant colour(std::uint32_t c) { return QVariant(qint32(c)); }
+std::uint32_t colourOf(const QVariant& v) { return std::uint32_t(v.toLongLong() & 0xFFFFFFFF); }
+} // namespace
+
+void picLogo::InitProperties()
+{
+    setStartColor(0);
+    setEndColor(0x8000000Fu);
+    setTextColor(0xFFFFFFu);
+    setBelow(true);
+}
+
+void picLogo::ReadProperties(const forms::PropertyBag& bag)
+{
+    caption_ = bag.ReadProperty(QStringLiteral("Caption"), QString()).toString();
+    startColor_ = colourOf(bag.ReadProperty(QStringLiteral("StartColor"), 0));
+    endColor_ = colourOf(bag.ReadProperty(QStringLiteral("EndColor"), colour(0x8000000Fu)));
+    textColor_ = colourOf(bag.ReadProperty(QStringLiteral("TextColor"), 0));
+    below_ = bag.ReadProperty(QStringLiteral("Below"), true).toBool();
+}
+
+void picLogo::WriteProperties(forms::PropertyBag& bag) const
+{
+    bag.WriteProperty(QStringLiteral("Caption"), caption_, QString());
+    bag.WriteProperty(QStringLiteral("StartColor"), colour(startColor_), 0);
+    bag.WriteProperty(QStringLiteral("EndColor"), colour(endColor_), colour(0x8000000Fu));
+    bag.WriteProperty(QStringLiteral("TextColor"), colour(textColor_), 0);
+    bag.WriteProperty(QStringLiteral("Below"), below_, true);
+}
 
 void picLogo::paintGradient(QPainter& p, int w, int h, std::uint32_t start, std::uint32_t end)
 {

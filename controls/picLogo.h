@@ -2,6 +2,8 @@
 // picLogo: the narrow vertical strip at the left edge of the dialogs. A vertical gradient,
 // StartColor at the bottom and EndColor at the top, in bands of h \ 255 pixels (at least 1),
 // with the caption turned by 90 degrees, reading upwards.
+#include "platform/forms/PropertyStore.h"
+
 #include <QWidget>
 #include <cstdint>
 
@@ -25,6 +27,12 @@ public:
     std::uint32_t EndColor() const { return endColor_; }
     void setEndColor(std::uint32_t c);
 
+    forms::ControlHost& host() const { return *host_; }
+    void setHost(forms::ControlHost* h) { host_ = h ? h : &ownHost_; }
+    void InitProperties();
+    void ReadProperties(const forms::PropertyBag& bag); // sets the state; no repaint, no marks
+    void WriteProperties(forms::PropertyBag& bag) const;
+
     // The gradient of a strip w x h pixels (colours already translated), band by band.
     static void paintGradient(QPainter& p, int w, int h, std::uint32_t start, std::uint32_t end);
     // The whole look, as the paint event draws it.
@@ -45,6 +53,8 @@ private:
     std::uint32_t startColor_ = 0;
     std::uint32_t textColor_ = 0xFFFFFFu;
     std::uint32_t endColor_ = 0x8000000Fu;
+    forms::ControlHost ownHost_;
+    forms::ControlHost* host_ = &ownHost_;
 };
 
 } // namespace controls

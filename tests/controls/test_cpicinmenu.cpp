@@ -1,6 +1,9 @@
 // Menu pictures: which item takes which piece of the strip, separators counted.
 #include "controls/cPicInMenu.h"
+#include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
+
+#include <QMainWindow>
 
 #include <QMenuBar>
 #include <gtest/gtest.h>
@@ -112,4 +115,19 @@ TEST(cPicInMenu, StretchedPiecesAndASecondCall)
     pics.SetMenuPic(&m.bar, makeStrip(10), false, "1-1");
     EXPECT_EQ(pieceOf(m.newA), -1);
     EXPECT_EQ(pieceOf(m.openA), 0); // the strip is used from piece 0 again
+}
+
+TEST(cPicInMenu, ByWindowHandleAndWithoutAMenuBar)
+{
+    QMainWindow win;
+    QMenu* file = win.menuBar()->addMenu("File");
+    QAction* a = file->addAction("New");
+    QAction* b = file->addAction("Open");
+    cPicInMenu pics;
+    pics.SetMenuPic(forms::hwndOf(&win), makeStrip(5), false, "1-1");
+    EXPECT_EQ(pieceOf(a), -1);
+    EXPECT_EQ(pieceOf(b), 0);
+    QWidget bare;
+    pics.SetMenuPic(forms::hwndOf(&bare), makeStrip(5), false, "");
+    EXPECT_EQ(pics.pieceCount(), 0);
 }

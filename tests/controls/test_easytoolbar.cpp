@@ -243,3 +243,39 @@ TEST(EasyToolBarDrag, GripDragFollowsThePointerInSteps)
     QCoreApplication::sendEvent(&tb, &after);
     EXPECT_EQ(tb.pos(), at);
 }
+
+TEST(EasyToolBarStore, LowerCaseKeysAndDefaultsOmitted)
+{
+    forms::PropertyBag stored; // as the main window keeps TBFile
+    stored.WriteProperty("max", 5);
+    stored.WriteProperty("stepmovey", 30);
+    EasyToolBar tb;
+    tb.ReadProperties(stored);
+    EXPECT_EQ(tb.Max(), 6);
+    EXPECT_EQ(tb.StepMoveY(), 30);
+    EXPECT_EQ(tb.StepMoveX(), 10);
+    EXPECT_TRUE(tb.CanEdit());
+    EXPECT_TRUE(tb.TextN(1).isEmpty());
+
+    forms::ControlHost host;
+    tb.setHost(&host);
+    tb.setTextN(2, "Открыть");
+    EXPECT_TRUE(host.changed("text2"));
+    QPixmap pic(16, 16);
+    pic.fill(Qt::blue);
+    tb.setPicture(3, pic);
+    forms::PropertyBag out;
+    tb.WriteProperties(out);
+    EXPECT_EQ(out.keys(), (QStringList{"Picture3", "Text2", "Max", "StepMoveY"}));
+    EasyToolBar back;
+    back.ReadProperties(out);
+    EXPECT_EQ(back.Picture(3).size(), QSize(16, 16));
+    EXPECT_TRUE(back.Picture(1).isNull());
+    EXPECT_EQ(back.TextN(2), "Открыть");
+
+    forms::PropertyBag none;
+    none.WriteProperty("max", -1); // TBZadergka: no buttons
+    EasyToolBar z;
+    z.ReadProperties(none);
+    EXPECT_EQ(z.Max(), 0);
+}

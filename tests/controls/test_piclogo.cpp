@@ -67,3 +67,35 @@ TEST(picLogo, DefaultsAndSystemEndColour)
     EXPECT_EQ(img.pixel(0, 0), img.pixel(0, 299));
     EXPECT_NE(img.pixel(0, 0) & 0xFFFFFF, 0x8000000Fu & 0xFFFFFF);
 }
+
+TEST(picLogo, StoreDefaultsDifferFromANewStrip)
+{
+    picLogo fresh; // white text
+    forms::PropertyBag bag;
+    fresh.WriteProperties(bag);
+    EXPECT_EQ(bag.keys(), QStringList{"TextColor"});
+    picLogo black;
+    black.setTextColor(0);
+    forms::PropertyBag none;
+    black.WriteProperties(none);
+    EXPECT_TRUE(none.keys().isEmpty());
+    picLogo back;
+    back.ReadProperties(none);
+    EXPECT_EQ(back.TextColor(), 0u); // reads back black
+    EXPECT_EQ(back.EndColor(), 0x8000000Fu);
+
+    forms::PropertyBag dialog;
+    dialog.WriteProperty("caption", "Градиентная заливка");
+    dialog.WriteProperty("endcolor", 16711680);
+    dialog.WriteProperty("textcolor", 16777215);
+    picLogo logo;
+    forms::ControlHost host;
+    logo.setHost(&host);
+    logo.ReadProperties(dialog);
+    EXPECT_EQ(logo.Caption(), "Градиентная заливка");
+    EXPECT_EQ(logo.EndColor(), 0xFF0000u);
+    EXPECT_EQ(logo.TextColor(), 0xFFFFFFu);
+    EXPECT_FALSE(host.anyChanged()); // reading marks nothing
+    logo.setCaption("x");
+    EXPECT_TRUE(host.changed("Caption"));
+}

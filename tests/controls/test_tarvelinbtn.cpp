@@ -3,11 +3,16 @@
 #include "controls/TarvelinBtn.h"
 #include "platform/runtime/RuntimeError.h"
 #include "support/FakeMsgBox.h"
+#include "support/FakeTimers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 using controls::TarvelinBtn;
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
 
 namespace {
 bool g_over = false;
@@ -136,14 +141,14 @@ TEST(TarvelinBtn, HoverPollColoursAndNeverOnPositionFive)
 TEST(TarvelinBtn, UpdIntervalIsThePollInterval)
 {
     TarvelinBtn b;
-    EXPECT_EQ(b.Timer1()->interval(), 200);
+    EXPECT_EQ(b.Timer1()->Interval(), 200);
     b.setUpdInterval(100);
-    EXPECT_EQ(b.Timer1()->interval(), 100);
+    EXPECT_EQ(b.Timer1()->Interval(), 100);
     b.relayout();
-    EXPECT_TRUE(b.Timer1()->isActive());
+    EXPECT_TRUE(b.Timer1()->running());
     b.setUserMode(false); // in a designer the poll does not run
     b.relayout();
-    EXPECT_FALSE(b.Timer1()->isActive());
+    EXPECT_FALSE(b.Timer1()->running());
 }
 
 TEST(TarvelinBtn, DisabledLook)
@@ -230,4 +235,112 @@ TEST(TarvelinBtn, InFocusIsReadOnly)
     }
     EXPECT_THROW(b.setFontBold(true), vb::RuntimeError);
     EXPECT_FALSE(b.FontBold());
+}
+
+TEST(TarvelinBtnStore, FontAndCaptionOnlyAsTheDialogsStoreThem)
+{
+    forms::PropertyBag bag;
+    forms::Font stored;
+    stored.Name = "Times New Roman";
+    stored.Size = 14;
+    stored.Bold = true;
+    bag.WriteProperty("font", QVariant::fromValue(stored));
+    bag.WriteProperty("caption", "Отмена");
+    TarvelinBtn b;
+    b.ReadProperties(bag);
+    EXPECT_EQ(b.Caption(), "Отмена");
+    EXPECT_EQ(b.FontName(), "Times New Roman"); // the name only
+    EXPECT_FLOAT_EQ(b.FontSize(), forms::Font().Size); // the control's own size
+    EXPECT_FALSE(b.FontBold());
+    EXPECT_FALSE(b.FontItalic());
+    EXPECT_EQ(b.BackColor(), 0x8000000Fu);
+    EXPECT_EQ(b.ActColor(), 14671839u);
+    EXPECT_EQ(b.DisablColor(), 0x80000011u);
+    EXPECT_EQ(b.FocusRectColor(), 0xFFC0C0u);
+    EXPECT_EQ(b.UpdInterval(), 200);
+    EXPECT_TRUE(b.obem());
+    EXPECT_TRUE(b.Enabled());
+}
+
+TEST(TarvelinBtnStore, RoundTripStoresOnlyWhatDiffers)
+{
+    forms::ControlHost host;
+    forms::Font ambient;
+    ambient.Name = "Arial";
+    ambient.Size = 8;
+    host.setAmbientFont(ambient);
+    TarvelinBtn b;
+    b.setHost(&host);
+    forms::PropertyBag fresh;
+    b.WriteProperties(fresh);
+    EXPECT_EQ(fresh.keys(), (QStringList{"FontName", "FontSize"})); // Arial 8 against the own MS Sans Serif 8.25
+
+    b.setCaption("Печать");
+    b.setUpdInterval(100);
+    b.setActColor(0x00FF00);
+    b.setFontStrikethru(true);
+    b.setFontUnderline(true);
+    b.setPicPosition(3);
+    b.setObem(false);
+    EXPECT_TRUE(host.changed("caption"));
+    EXPECT_TRUE(host.changed("UPDINTERVAL"));
+    EXPECT_TRUE(host.changed("FontStrikethru"));
+    forms::PropertyBag bag;
+    b.WriteProperties(bag);
+    EXPECT_EQ(bag.keys(), (QStringList{"ActColor", "Font", "FontName", "FontSize", "Caption", "PicPosition", "obem", "UpdInterval"}));
+
+    b.setPicture(blackSquare());
+    b.WriteProperties(bag);
+    EXPECT_TRUE(bag.contains("picture"));
+    TarvelinBtn c;
+    c.ReadProperties(bag);
+    EXPECT_EQ(c.Picture().size(), QSize(16, 16));
+    EXPECT_EQ(c.Caption(), "Печать");
+    EXPECT_EQ(c.UpdInterval(), 100);
+    EXPECT_EQ(c.ActColor(), 0x00FF00u);
+    EXPECT_EQ(c.PicPosition(), 3);
+    EXPECT_FALSE(c.obem());
+    EXPECT_FALSE(c.FontStrikethru()); // never stored
+    EXPECT_FALSE(c.FontUnderline());
+}
+
+TEST(TarvelinBtnStore, DesignModeRefusesTheFontSetters)
+{
+    forms::ControlHost host;
+    host.setUserMode(false);
+    TarvelinBtn b;
+    b.setHost(&host);
+    const std::vector<std::function<void()>> setters = {
+        [&] { b.setFontStrikethru(true); }, [&] { b.setFontName("Arial"); }, [&] { b.setFontSize(12); },
+        [&] { b.setFontBold(true); },       [&] { b.setFontItalic(true); }, [&] { b.setFontUnderline(true); },
+    };
+    const forms::Font before = b.Font();
+    for (const auto& set : setters) {
+        try {
+            set();
+            ADD_FAILURE() << "no error";
+        } catch (const vb::RuntimeError& e) {
+            EXPECT_EQ(e.number(), 387);
+        }
+    }
+    EXPECT_EQ(b.Font(), before);
+    EXPECT_FALSE(host.anyChanged());
+}
+
+TEST(TarvelinBtn, HoverPollRunsEveryUpdInterval)
+{
+    testsupport::FakeTimers clock;
+    static int polls;
+    polls = 0;
+    TarvelinBtn::setPointerProbe([](const QWidget*) { ++polls; return false; });
+    TarvelinBtn b;
+    b.setUpdInterval(100);
+    b.relayout();
+    clock.advance(1000);
+    EXPECT_EQ(polls, 10);
+    b.setUpdInterval(200);
+    polls = 0;
+    clock.advance(1000);
+    EXPECT_EQ(polls, 5);
+    TarvelinBtn::setPointerProbe(nullptr);
 }

@@ -2,6 +2,7 @@
 // zones, the step of each mouse button and the repeat schedule.
 #include "controls/TextScr.h"
 #include "platform/runtime/Conv.h"
+#include "support/FakeTimers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -128,10 +129,10 @@ TEST(TextScr, MouseButtonsStepOneTwoAndFourThenTheRepeatSchedule)
     for (const auto& c : cases) {
         QTest::mousePress(&t, c.b, {}, QPoint(buttonX(t, c.zone), y));
         EXPECT_EQ(t.Text(), c.want);
-        EXPECT_TRUE(t.Timer1()->isActive());
-        EXPECT_EQ(t.Timer1()->interval(), 500);
+        EXPECT_TRUE(t.Timer1()->running());
+        EXPECT_EQ(t.Timer1()->Interval(), 500);
         QTest::mouseRelease(&t, c.b, {}, QPoint(buttonX(t, c.zone), y));
-        EXPECT_FALSE(t.Timer1()->isActive());
+        EXPECT_FALSE(t.Timer1()->running());
     }
 
     t.setText("0");
@@ -140,7 +141,7 @@ TEST(TextScr, MouseButtonsStepOneTwoAndFourThenTheRepeatSchedule)
     std::vector<int> gaps;
     for (int i = 0; i < 50; ++i) {
         t.Timer1_Timer();
-        gaps.push_back(t.Timer1()->interval());
+        gaps.push_back(t.Timer1()->Interval());
     }
     EXPECT_EQ(t.Text(), "54"); // the repeat steps singly
     for (int i = 0; i < 44; ++i)
@@ -167,13 +168,73 @@ TEST(TextScr, RepeatStopsWhenTheButtonIsReleasedOutside)
     TextScr t;
     t.show();
     QTest::mousePress(&t, Qt::LeftButton, {}, QPoint(buttonX(t, 1), 8));
-    ASSERT_TRUE(t.Timer1()->isActive());
+    ASSERT_TRUE(t.Timer1()->running());
     QTest::mouseRelease(&t, Qt::LeftButton, {}, QPoint(buttonX(t, 1) + 300, 200));
-    EXPECT_FALSE(t.Timer1()->isActive());
+    EXPECT_FALSE(t.Timer1()->running());
     // A tick with no button down (a release that never arrived) stops the repeat too.
-    t.Timer1()->start();
+    t.Timer1()->setEnabled(true);
     const QString before = t.Text();
     t.Timer1_Timer();
-    EXPECT_FALSE(t.Timer1()->isActive());
+    EXPECT_FALSE(t.Timer1()->running());
     EXPECT_EQ(t.Text(), before);
+}
+
+TEST(TextScr, HeldButtonRepeatsAfter500Then200ShrinkingBy3DownTo68)
+{
+    testsupport::FakeTimers clock;
+    TextScr t;
+    t.show();
+    std::vector<int64_t> at;
+    QObject::connect(&t, &TextScr::onChange, &t, [&](QString&) { at.push_back(clock.now()); });
+    QTest::mousePress(&t, Qt::LeftButton, {}, QPoint(buttonX(t, 2), 8));
+    ASSERT_EQ(at.size(), 1u); // the first step, at the press
+    EXPECT_EQ(t.Text(), "-1");
+    at.clear();
+    clock.advance(499);
+    EXPECT_TRUE(at.empty());
+    clock.advance(20000);
+    ASSERT_GT(at.size(), 60u);
+    std::vector<int64_t> want{500};
+    for (int k = 0; want.size() < at.size(); ++k)
+        want.push_back(want.back() + std::max(68, 200 - 3 * k));
+    EXPECT_EQ(at, want);
+    // The release stops it, also far outside the control.
+    QTest::mouseRelease(&t, Qt::LeftButton, {}, QPoint(400, 300));
+    const QString stopped = t.Text();
+    clock.advance(5000);
+    EXPECT_EQ(t.Text(), stopped);
+}
+
+TEST(TextScr, PropertyStoreRoundTrip)
+{
+    forms::PropertyBag empty;
+    TextScr t;
+    Recorder r;
+    r.attach(t);
+    t.setText("");
+    t.ReadProperties(empty);
+    EXPECT_EQ(t.Text(), "0");       // no "Text": the number 0
+    EXPECT_EQ(t.Caption(), "Name");
+    EXPECT_EQ(t.StepRange(), 1);
+    EXPECT_EQ(t.AlignText(), 1);
+    EXPECT_EQ(r.seen, QStringList{"0"}); // loading goes through the change handling
+
+    forms::PropertyBag bag;
+    t.WriteProperties(bag);
+    EXPECT_EQ(bag.keys(), (QStringList{"Text"})); // "0" is stored; the rest are defaults
+
+    TextScr u;
+    u.setCaption("(0...359)");
+    u.setStepRange(5);
+    u.setAlignText(0);
+    u.setText("");
+    forms::PropertyBag bag2;
+    u.WriteProperties(bag2);
+    EXPECT_EQ(bag2.keys(), (QStringList{"Caption", "Range", "TextAlign"})); // the empty text is not stored
+    TextScr v;
+    v.ReadProperties(bag2);
+    EXPECT_EQ(v.Caption(), "(0...359)");
+    EXPECT_EQ(v.StepRange(), 5);
+    EXPECT_EQ(v.AlignText(), 0);
+    EXPECT_EQ(v.Text(), "0");
 }

@@ -47,8 +47,6 @@ QLabel* label(QWidget* parent, const QString& text, int x, int y)
 TarvelinBtn* button(QWidget* parent, const QString& caption, int x, int y)
 {
     auto* b = new TarvelinBtn(parent);
-    QFont f(QStringLiteral("Arial"), 8);
-    b->setFont(f);
     b->setCaption(caption);
     b->setGeometry(x, y, 81, 25);
     return b;
