@@ -1,0 +1,41 @@
+// The running instance of the instance test: a main window with the marker as its direct
+// child. It prints the marker's window id and its main window's id, then waits for its
+// standard input to close.
+//     instance_holder [hidden]     with "hidden", the main window is never shown
+#include "base/Registry.h"
+#include "platform/desktop/Instance.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QSocketNotifier>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const bool hidden = argc > 1 && std::strcmp(argv[1], "hidden") == 0;
+    QMainWindow main;
+    main.setWindowTitle(QStringLiteral("Grabbo!"));
+    main.resize(400, 300);
+    if (!hidden) main.show();
+    const HWND top = static_cast<HWND>(main.winId());
+    const HWND marker = desktop::CreateMarkerWindow(top, Registry::kMarkerText);
+    if (!hidden) {
+        // Wait until the window manager has framed the window.
+        for (int i = 0; i < 100 && desktop::GetParentWindow(top) == 0; ++i) {
+            app.processEvents();
+            usleep(20000);
+        }
+    }
+    std::printf("%lu %lu\n", static_cast<unsigned long>(marker), static_cast<unsigned long>(top));
+    std::fflush(stdout);
+    if (!marker) return 1;
+    QSocketNotifier stdinClosed(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&stdinClosed, &QSocketNotifier::activated, &app, [&] {
+        char buf[64];
+        if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
+    });
+    return app.exec();
+}
