@@ -2,6 +2,7 @@
 
 #include "controls/ControlsStandIn.h"
 #include "platform/forms/Handles.h"
+#include "platform/forms/Webdings.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -212,13 +213,8 @@ void EasyToolBar::paintEvent(QPaintEvent*)
         p.restore();
     }
     if (canEdit_) {
-        // The menu glyph: a small triangle pointing down (the Webdings "6").
-        QPolygon tri;
-        const int gx = glyphX_ + 4, gy = kTop + 5;
-        tri << QPoint(gx, gy) << QPoint(gx + 7, gy) << QPoint(gx + 3, gy + 4);
-        p.setPen(Qt::NoPen);
-        p.setBrush(Qt::black);
-        p.drawPolygon(tri);
+        // The menu glyph: "6" in Webdings 9.75 pt, a triangle pointing down.
+        forms::drawWebdings(p, QRectF(glyphX_, kTop, 15, 15), QStringLiteral("6"), 9.75, toQColor(0x80000012u));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "controls/ControlsStandIn.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -25,7 +26,7 @@ bool defaultProbe(const QWidget* w)
 }
 bool (*g_probe)(const QWidget*) = defaultProbe;
 
-int px(double tw) { return int(vb::roundHalfEven(tw / 15.0)); }
+int px(double tw) { return forms::twipsToPixels(tw); }
 double nearest(double x) { return vb::roundHalfEven(x); }
 
 // Windows virtual-key codes of the keys a host may look at.

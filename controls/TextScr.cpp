@@ -1,6 +1,7 @@
 #include "controls/TextScr.h"
 
 #include "controls/ControlsStandIn.h"
+#include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -22,7 +23,7 @@ constexpr std::uint32_t vbButtonShadow = 0x80000010u, vbButtonFace = 0x8000000Fu
 constexpr std::uint32_t vbGrayText = 0x80000011u, vbHighlight = 0x8000000Du;
 constexpr std::uint32_t vbHighlightText = 0x8000000Eu, vbButtonText = 0x80000012u;
 
-int px(double tw) { return int(vb::roundHalfEven(tw / 15.0)); }
+int px(double tw) { return forms::twipsToPixels(tw); }
 
 // Drawing in twips on the persistent image, as the runtime's Line statement draws.
 struct TwipPainter {

@@ -329,18 +329,18 @@ TEST(TarvelinBtnStore, DesignModeRefusesTheFontSetters)
 
 TEST(TarvelinBtn, HoverPollRunsEveryUpdInterval)
 {
-    testsupport::FakeTimers clock;
+    testing_support::FakeTimers timers;
     static int polls;
     polls = 0;
     TarvelinBtn::setPointerProbe([](const QWidget*) { ++polls; return false; });
     TarvelinBtn b;
     b.setUpdInterval(100);
     b.relayout();
-    clock.advance(1000);
+    timers.advance(1000);
     EXPECT_EQ(polls, 10);
     b.setUpdInterval(200);
     polls = 0;
-    clock.advance(1000);
+    timers.advance(1000);
     EXPECT_EQ(polls, 5);
     TarvelinBtn::setPointerProbe(nullptr);
 }

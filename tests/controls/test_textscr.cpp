@@ -181,18 +181,18 @@ TEST(TextScr, RepeatStopsWhenTheButtonIsReleasedOutside)
 
 TEST(TextScr, HeldButtonRepeatsAfter500Then200ShrinkingBy3DownTo68)
 {
-    testsupport::FakeTimers clock;
+    testing_support::FakeTimers timers;
     TextScr t;
     t.show();
     std::vector<int64_t> at;
-    QObject::connect(&t, &TextScr::onChange, &t, [&](QString&) { at.push_back(clock.now()); });
+    QObject::connect(&t, &TextScr::onChange, &t, [&](QString&) { at.push_back(timers.now()); });
     QTest::mousePress(&t, Qt::LeftButton, {}, QPoint(buttonX(t, 2), 8));
     ASSERT_EQ(at.size(), 1u); // the first step, at the press
     EXPECT_EQ(t.Text(), "-1");
     at.clear();
-    clock.advance(499);
+    timers.advance(499);
     EXPECT_TRUE(at.empty());
-    clock.advance(20000);
+    timers.advance(20000);
     ASSERT_GT(at.size(), 60u);
     std::vector<int64_t> want{500};
     for (int k = 0; want.size() < at.size(); ++k)
@@ -201,7 +201,7 @@ TEST(TextScr, HeldButtonRepeatsAfter500Then200ShrinkingBy3DownTo68)
     // The release stops it, also far outside the control.
     QTest::mouseRelease(&t, Qt::LeftButton, {}, QPoint(400, 300));
     const QString stopped = t.Text();
-    clock.advance(5000);
+    timers.advance(5000);
     EXPECT_EQ(t.Text(), stopped);
 }
 
