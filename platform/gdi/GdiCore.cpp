@@ -461,6 +461,19 @@ HDC makeDC(Surface surface)
 
 } // namespace
 
+void forceDeleteBitmap(HBITMAP h)
+{
+    Bitmap* b = lookupBitmap(h);
+    if (!b || b->stock)
+        return;
+    if (DC* dc = b->selectedInto) {
+        dc->bitmapHandle = defaultBitmap();
+        dc->bitmap = lookupBitmap(dc->bitmapHandle);
+        b->selectedInto = nullptr;
+    }
+    remove(h);
+}
+
 void setWindowDCProvider(WindowDCProvider provider) { windowProvider() = std::move(provider); }
 
 void setScreenSource(ScreenSource* source) { gScreen = source; }

@@ -143,6 +143,8 @@ template <class T> T* lookupAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(l
 // Creates a bitmap of the given format (zeroed) and enters it in the table. Returns nullptr
 // when the size is not positive or too large.
 HBITMAP createBitmap(int width, int height, int bpp, bool bottomUp, bool dibSection = false);
+// Deletes a bitmap even while it is selected: its context gets the default 1x1 bitmap back.
+void forceDeleteBitmap(HBITMAP bmp);
 // The same, not entered in the table (for temporary surfaces of the layer).
 std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp);
 

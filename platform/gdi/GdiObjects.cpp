@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiRaster.h"
+#include "platform/gdi/GdiShapes.h"
 
 #include <QPolygon>
 #include <algorithm>
@@ -577,36 +578,6 @@ int GetRgnBox(HRGN h, RECT* rc)
     return kind(r->rgn);
 }
 
-BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush)
-{
-    DC* dc = lookupDC(h);
-    Region* r = region(rgn);
-    if (!dc || !r || !lookupAs<Brush>(brush, OBJ_BRUSH))
-        return 0;
-    if (!dc->bitmap || dc->surface == Surface::Screen)
-        return 1;
-    HGDIOBJ old = dc->brush;
-    dc->brush = brush;
-    PatternSource pat;
-    pat.init(*dc, *dc->bitmap);
-    dc->brush = old;
-    if (pat.none)
-        return 1;
-    const QRegion area = r->rgn.translated(dc->origin.x, dc->origin.y).intersected(clipOf(*dc));
-    for (const QRect& q : area)
-        blitRect(*dc->bitmap, dc, q.left(), q.top(), q.width(), q.height(), nullptr, nullptr, 0, 0, PATCOPY, &pat);
-    const QRect b = area.boundingRect();
-    if (!b.isEmpty())
-        dc->notify(b.left(), b.top(), b.right() + 1, b.bottom() + 1);
-    return 1;
-}
-
-BOOL PaintRgn(HDC h, HRGN rgn)
-{
-    DC* dc = lookupDC(h);
-    return dc ? FillRgn(h, rgn, dc->brush) : 0;
-}
-
 BOOL InvertRgn(HDC h, HRGN rgn)
 {
     DC* dc = lookupDC(h);
@@ -633,10 +604,11 @@ BOOL FrameRgn(HDC h, HRGN rgn, HBRUSH brush, int w, int hh)
     QRegion inner = r->rgn;
     inner = inner.intersected(r->rgn.translated(w, 0)).intersected(r->rgn.translated(-w, 0));
     inner = inner.intersected(r->rgn.translated(0, hh)).intersected(r->rgn.translated(0, -hh));
-    HRGN f = makeRegion(r->rgn.subtracted(inner));
-    const BOOL ok = FillRgn(h, f, brush);
-    DeleteObject(f);
-    return ok;
+    DC* dc = lookupDC(h);
+    if (!dc || !lookupAs<Brush>(brush, OBJ_BRUSH))
+        return 0;
+    fillRegionRop2(*dc, r->rgn.subtracted(inner).translated(dc->origin.x, dc->origin.y), brush);
+    return 1;
 }
 
 int SelectClipRgn(HDC h, HRGN rgn)
