@@ -130,3 +130,17 @@ TEST_F(SoundsTest, MissingOrEmptyPathPlaysNothingAndShowsNothing)
     EXPECT_EQ(boxes.count(), 0u);
     EXPECT_TRUE(log.empty());
 }
+
+TEST_F(SoundsTest, APlayerThatGoesClosesItsDevice)
+{
+    ManualClock clock(7.0);
+    QString alias;
+    {
+        cMusic player;
+        ASSERT_TRUE(player.musicLoad(wav));
+        player.musicPlay();
+        alias = player.alias();
+    }
+    EXPECT_EQ(log.back(), QStringLiteral("close ") + alias);
+    EXPECT_EQ(sound::send(sound::Command::status(alias, sound::StatusItem::Mode)).error, sound::ErrUnknownAlias);
+}
