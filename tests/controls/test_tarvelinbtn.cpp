@@ -2,8 +2,8 @@
 // pressing, hovering and disabling, the keys, and the read-only InFocus.
 #include "controls/TarvelinBtn.h"
 #include "platform/runtime/RuntimeError.h"
-#include "support/FakeMsgBox.h"
-#include "support/FakeTimers.h"
+#include "tests/support/FakeMsgBox.h"
+#include "tests/support/FakeTimers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>

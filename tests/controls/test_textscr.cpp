@@ -2,7 +2,7 @@
 // zones, the step of each mouse button and the repeat schedule.
 #include "controls/TextScr.h"
 #include "platform/runtime/Conv.h"
-#include "support/FakeTimers.h"
+#include "tests/support/FakeTimers.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
