@@ -4,19 +4,17 @@
 #include "platform/forms/Screen.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiUser.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPalette>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-// The drawing layer's system colours, when it has them.
-extern "C" DWORD GetSysColor(int index) __attribute__((weak));
 
 namespace forms {
 
@@ -26,31 +24,6 @@ std::function<COLORREF(int)>& systemColorSource()
 {
     static std::function<COLORREF(int)> s;
     return s;
-}
-
-COLORREF fromQColor(const QColor& c) { return RGB(c.red(), c.green(), c.blue()); }
-
-// Stand-in while no system-colour table is installed: the application's palette.
-COLORREF paletteColor(int index)
-{
-    const QPalette p = QApplication::palette();
-    switch (index) {
-    case 5: return fromQColor(p.color(QPalette::Base));            // window
-    case 8: return fromQColor(p.color(QPalette::Text));            // window text
-    case 13: return fromQColor(p.color(QPalette::Highlight));
-    case 14: return fromQColor(p.color(QPalette::HighlightedText));
-    case 15: return fromQColor(p.color(QPalette::Button));         // button face
-    case 16: return fromQColor(p.color(QPalette::Dark));           // button shadow
-    case 17: return fromQColor(p.color(QPalette::Disabled, QPalette::Text)); // grey text
-    case 18: return fromQColor(p.color(QPalette::ButtonText));
-    case 20: return fromQColor(p.color(QPalette::Light));          // button highlight
-    case 21: return fromQColor(p.color(QPalette::Shadow));         // 3-D dark shadow
-    case 22: return fromQColor(p.color(QPalette::Midlight));       // 3-D light
-    case 7: return fromQColor(p.color(QPalette::WindowText));      // menu text
-    case 4: return fromQColor(p.color(QPalette::Window));          // menu
-    case 12: return fromQColor(p.color(QPalette::Dark));           // application workspace
-    default: return fromQColor(p.color(QPalette::Window));
-    }
 }
 
 inline uint32_t bgrxOf(COLORREF c) { return gdi::bgrx(c) | 0xFF000000u; }
@@ -76,8 +49,7 @@ COLORREF translateColor(uint32_t color)
     if ((color & 0xFF000000u) == 0x80000000u) {
         const int index = static_cast<int>(color & 0xFF);
         if (systemColorSource()) return systemColorSource()(index) & 0xFFFFFF;
-        if (&GetSysColor != nullptr) return GetSysColor(index) & 0xFFFFFF;
-        return paletteColor(index);
+        return GetSysColor(index) & 0xFFFFFF;
     }
     return color & 0xFFFFFF;
 }

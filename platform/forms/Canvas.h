@@ -38,8 +38,8 @@ enum FillStyleConstants : int { vbFSSolid = 0, vbFSTransparent = 1 };
 
 // A colour of the program: a COLORREF, or a system colour &H80000000 + index.
 COLORREF translateColor(uint32_t color);
-// Installs the source of the system colours (the drawing layer's GetSysColor); without one,
-// the colours of the application's palette stand in.
+// The system colours come from the drawing layer's GetSysColor; a source installed here
+// replaces it (nullptr / empty: GetSysColor again).
 void setSystemColorSource(std::function<COLORREF(int index)> source);
 
 // What PaintBack and the other helpers need of a form or picture box.
