@@ -1,6 +1,7 @@
 #include "base/CommonDialog.h"
 
 #include "platform/forms/FontCharset.h"
+#include "platform/gdi/GdiUser.h"
 #include "platform/runtime/Random.h"
 
 #include <QDir>
@@ -16,55 +17,10 @@ FontRecord FontResult;
 
 namespace {
 
-// The classic system colours by index; undefined indexes give 0 (black).
-vb::Long classicSysColor(int index)
-{
-    static const vb::Long table[] = {
-        0xC0C0C0, // 0 scroll bar
-        0x808000, // 1 desktop
-        0x800000, // 2 active caption
-        0x808080, // 3 inactive caption
-        0xC0C0C0, // 4 menu
-        0xFFFFFF, // 5 window
-        0x000000, // 6 window frame
-        0x000000, // 7 menu text
-        0x000000, // 8 window text
-        0xFFFFFF, // 9 caption text
-        0xC0C0C0, // 10 active border
-        0xC0C0C0, // 11 inactive border
-        0x808080, // 12 application workspace
-        0x800000, // 13 highlight
-        0xFFFFFF, // 14 highlight text
-        0xC0C0C0, // 15 button face
-        0x808080, // 16 button shadow
-        0x808080, // 17 grey text
-        0x000000, // 18 button text
-        0xC0C0C0, // 19 inactive caption text
-        0xFFFFFF, // 20 button highlight
-        0x000000, // 21 3-D dark shadow
-        0xC0C0C0, // 22 3-D light
-        0x000000, // 23 tooltip text
-        0xE1FFFF, // 24 tooltip background
-        0x000000, // 25 (undefined)
-        0xFF0000, // 26 hot-tracked item
-        0xD08410, // 27 active caption gradient
-        0xB5B5B5, // 28 inactive caption gradient
-        0x800000, // 29 menu highlight
-        0xC0C0C0, // 30 menu bar
-    };
-    if (index < 0 || index >= int(std::size(table))) return 0;
-    return table[index];
-}
-
-SysColorSource& sysColorSource()
-{
-    static SysColorSource s;
-    return s;
-}
-
+// The system colours (the drawing layer's table, which tests replace with gdi::setSysColors).
 vb::Long sysColor(int index)
 {
-    return sysColorSource() ? sysColorSource()(index) : classicSysColor(index);
+    return vb::Long(::GetSysColor(index));
 }
 
 // The custom-colour state of one ShowColor.
@@ -269,8 +225,6 @@ QString GetFolder(const QString& path, const QString& defaultValue)
     if (slash < 0) return defaultValue;
     return path.left(slash + 1);
 }
-
-void setSysColorSource(SysColorSource source) { sysColorSource() = std::move(source); }
 
 void resetState()
 {

@@ -8,7 +8,8 @@
 
 #include <QString>
 
-#include <functional>
+#include <array>
+#include <cstdint>
 
 class QWidget;
 
@@ -72,11 +73,6 @@ QString GetFolder(const QString& path, const QString& defaultValue);    // up to
 
 // The marker GetExt returns for a path without a dot.
 inline const QString kNoExt = QStringLiteral("\\|\\");
-
-// The system colours the custom colours are made from (GetSysColor). Tests inject a table;
-// an empty function restores the classic table.
-using SysColorSource = std::function<vb::Long(int index)>;
-void setSysColorSource(SysColorSource source);
 
 // The 16 custom colours ShowColor gives its dialog (exposed for tests).
 std::array<std::uint32_t, 16> customColors();

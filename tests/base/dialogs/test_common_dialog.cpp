@@ -3,12 +3,14 @@
 // dialog's round trip through a target and through the remembered font.
 #include "base/CommonDialog.h"
 #include "platform/forms/FontCharset.h"
+#include "platform/gdi/GdiUser.h"
 #include "platform/runtime/Random.h"
 #include "tests/support/FakeDialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -23,7 +25,7 @@ protected:
     void TearDown() override
     {
         resetState();
-        setSysColorSource({});
+        gdi::resetSysColors();
     }
     testing_support::FakeDialogs fake;
 };
@@ -167,8 +169,10 @@ public:
 TEST_F(CommonDialogTest, CustomColoursAreTheDistinctSystemColoursThenStableRandomOnes)
 {
     // Index 0 and 1 alike, black at 3, the rest undefined (black).
-    const vb::Long table[] = {0x111111, 0x111111, 0x222222, 0x000000, 0x333333, 0x222222, 0x444444};
-    setSysColorSource([&](int i) { return i < int(std::size(table)) ? table[i] : 0; });
+    gdi::SysColorTable table{};
+    const COLORREF given[] = {0x111111, 0x111111, 0x222222, 0x000000, 0x333333, 0x222222, 0x444444};
+    std::copy(std::begin(given), std::end(given), table.begin());
+    gdi::setSysColors(table);
     FixedRandom rnd;
     FixedClock clk;
     vb::setRandomSource(&rnd);
@@ -195,13 +199,15 @@ TEST_F(CommonDialogTest, CustomColoursAreTheDistinctSystemColoursThenStableRando
     EXPECT_EQ(fake.colorRequests()[1].custom, first.custom); // the same both times
 }
 
-TEST_F(CommonDialogTest, ClassicSystemColoursGiveDistinctCustomColours)
+TEST_F(CommonDialogTest, ClassicSystemColoursFillTheSlotsWithoutRepeats)
 {
+    QSet<std::uint32_t> distinct;
+    for (int i = 0; i <= 30; ++i) distinct.insert(std::uint32_t(::GetSysColor(i)));
     const auto c = customColors();
-    EXPECT_EQ(c[0], 0xC0C0C0u);
-    for (int i = 1; i < 16; ++i)
-        for (int j = 0; j < i; ++j)
-            if (i < 10) EXPECT_NE(c[size_t(i)], c[size_t(j)]) << i << " " << j; // the system part repeats nothing
+    EXPECT_EQ(c[0], std::uint32_t(::GetSysColor(0)));
+    const int fromSystem = std::min(16, int(distinct.size()));
+    for (int i = 1; i < fromSystem; ++i)
+        for (int j = 0; j < i; ++j) EXPECT_NE(c[size_t(i)], c[size_t(j)]) << i << " " << j;
 }
 
 TEST_F(CommonDialogTest, FontOfABoldTwelvePointTargetBecomesRegularTen)
