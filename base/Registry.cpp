@@ -103,6 +103,8 @@ bool HandOverFile(const QString& commandLine, int timeoutMs)
 
 QString TakeHandOver()
 {
+    // The timer asks ten times a second; the lock is taken only when something is pending.
+    if (RegGetStr(HKEY_CURRENT_USER, kHandOverKey, kHandOverValue).isEmpty()) return {};
     QString taken;
     const registry::Status s = registry::transact([&](registry::Editor& e) {
         taken = textOf(e.queryValue(HKEY_CURRENT_USER, kHandOverKey, kHandOverValue));
