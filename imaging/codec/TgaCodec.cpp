@@ -134,6 +134,8 @@ TgaImage decodeTga(const uint8_t* data, size_t size)
         ? pixels * bpp
         : static_cast<uint64_t>(height) * ((width + 127) / 128) * (1 + bpp);
     if (need > r.left() || pixels > kMaxPixels) return img; // refused
+    img.status = TgaImage::Drawn;
+    if (pixels == 0) return img; // a picture without pixels: nothing to draw
 
     img.pixels.assign(pixels, kWhite);
     const bool topDown = (h.descriptor & 0x20) != 0;
@@ -186,7 +188,6 @@ TgaImage decodeTga(const uint8_t* data, size_t size)
             }
         }
     }
-    img.status = TgaImage::Drawn;
     return img;
 }
 

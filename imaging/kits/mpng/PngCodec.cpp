@@ -186,11 +186,15 @@ bool decode(const uint8_t* data, size_t size, Picture& out, std::string* error)
 
 Compression screenshotCompression()
 {
+    // Measured on a 3840 x 2160 screenshot (bench/png): zlib level 3 with the Sub filter on
+    // every row writes in about 0.28 of the time of Qt's PNG writer at its defaults, for a
+    // file 0.4 % larger. Higher levels gain little on screenshots; the adaptive filter choice
+    // costs more time than it saves bytes.
     Compression c;
-    c.level = 6;
+    c.level = 3;
     c.strategy = Z_DEFAULT_STRATEGY;
-    c.filters = 0;
-    c.name = "kit";
+    c.filters = PNG_FILTER_SUB;
+    c.name = "screenshot";
     return c;
 }
 
@@ -235,10 +239,12 @@ bool encode(int width, int height, int bits, const uint8_t* rows, size_t stride,
         png_set_PLTE(png, info, plte, n);
         png_set_check_for_invalid_index(png, 0);
     }
-    png_set_compression_level(png, c.level);
-    png_set_compression_strategy(png, c.strategy);
-    if (c.filters) png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filters);
-    png_set_compression_buffer_size(png, 1u << 17);
+    if (c.level >= 0) png_set_compression_level(png, c.level);
+    if (c.strategy >= 0) png_set_compression_strategy(png, c.strategy);
+    // Indexed rows are written unfiltered, as the PNG standard advises for palette images.
+    if (bits == 8 && c.level >= 0) png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    else if (c.filters) png_set_filter(png, PNG_FILTER_TYPE_BASE, c.filters);
+    if (c.level >= 0) png_set_compression_buffer_size(png, 1u << 17);
     png_write_info(png, info);
     if (bits != 8) png_set_bgr(png);
     w->pointers.resize(static_cast<size_t>(height));

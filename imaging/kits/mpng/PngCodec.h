@@ -52,10 +52,10 @@ inline constexpr uint64_t kMaxPixels = uint64_t(1) << 27;
 bool decode(const uint8_t* data, size_t size, Picture& out, std::string* error = nullptr);
 
 // Compression of the writer: the zlib level and strategy and the PNG row filters
-// (PNG_FILTER_* bits; 0 takes libpng's choice).
+// (PNG_FILTER_* bits). -1 and 0 take libpng's own choice.
 struct Compression {
-    int level = 6;
-    int strategy = 0;     // Z_DEFAULT_STRATEGY
+    int level = -1;
+    int strategy = -1;
     int filters = 0;
     const char* name = "libpng defaults";
 };

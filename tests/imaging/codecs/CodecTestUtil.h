@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers of the codec tests: byte builders, files in a temporary folder, ImageMagick.
 #include <QByteArray>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -53,6 +55,20 @@ inline bool writeAll(const QString& path, const Bytes& b)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return f.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size())) == qint64(b.size());
 }
+
+// With GRABBO_FUZZ_SEEDS set, every fixture a test decodes is kept there (one folder a format)
+// as a seed of the fuzz targets (scripts/fuzz).
+inline void saveSeed(const char* format, const uint8_t* data, size_t size)
+{
+    const QString root = qEnvironmentVariable("GRABBO_FUZZ_SEEDS");
+    if (root.isEmpty()) return;
+    const QString dir = root + u'/' + QLatin1String(format);
+    QDir().mkpath(dir);
+    const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    QFile f(dir + u'/' + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex()));
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+inline void saveSeed(const char* format, const Bytes& b) { saveSeed(format, b.data(), b.size()); }
 
 // ImageMagick's convert, when installed.
 inline QString convertTool() { return QStandardPaths::findExecutable(QStringLiteral("convert")); }

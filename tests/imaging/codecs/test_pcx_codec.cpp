@@ -36,7 +36,11 @@ void palette(Bytes& b, int marker = 12)
     for (int i = 0; i < 256; ++i) append(b, {i, 255 - i, (i * 3) & 0xFF});
 }
 
-PcxImage decode(const Bytes& b) { return codec::decodePcx(b.data(), b.size()); }
+PcxImage decode(const Bytes& b)
+{
+    saveSeed("pcx", b);
+    return codec::decodePcx(b.data(), b.size());
+}
 
 } // namespace
 

@@ -36,7 +36,11 @@ void pixelBytes(Bytes& b, int depth, uint32_t c)
     }
 }
 
-TgaImage decode(const Bytes& b) { return codec::decodeTga(b.data(), b.size()); }
+TgaImage decode(const Bytes& b)
+{
+    saveSeed("tga", b);
+    return codec::decodeTga(b.data(), b.size());
+}
 
 } // namespace
 
@@ -182,6 +186,8 @@ TEST(TgaDecode, RefusalsAndErrors)
     longRow.resize(longRow.size() + 10923 * 3);
     Bytes truncatedRaw = header(0, 0, 2, 0, 0, 2, 2, 24, 0);
     truncatedRaw.resize(truncatedRaw.size() + 11);
+    Bytes noWidth = header(0, 0, 10, 0, 0, 0, 46, 24, 0); // found by the fuzzer
+    append(noWidth, {0x45, 0x2D, 0x2F, 0x30, 0x2E, 0x30});
     Bytes hugeRle = header(0, 0, 10, 0, 0, 32767, 32767, 32, 0);
     append(hugeRle, {0xFF, 1, 2, 3, 4});
     const Case cases[] = {
@@ -198,6 +204,7 @@ TEST(TgaDecode, RefusalsAndErrors)
         {"map with 16-bit pixels", deepMap, TgaImage::MapTooDeep},
         {"raw rows the file cannot hold", truncatedRaw, TgaImage::Refused},
         {"run-length rows the file cannot hold", hugeRle, TgaImage::Refused},
+        {"width 0 with rows", noWidth, TgaImage::Drawn},
     };
     for (const Case& c : cases) {
         const TgaImage img = decode(c.file);
@@ -271,7 +278,7 @@ TEST(TgaEncode, RoundTrip)
     EXPECT_EQ(Bytes(m0.end() - 3, m0.end()), (Bytes{255, 0, 0}));             // the top-right pixel last
     for (int mode : {0, 1, 2}) {
         const Bytes f = codec::encodeTga(w, h, px, mode);
-        const TgaImage img = codec::decodeTga(f.data(), f.size());
+        const TgaImage img = decode(f);
         ASSERT_EQ(img.status, TgaImage::Drawn);
         for (int i = 0; i < w * h; ++i) {
             uint32_t want = px[i];
@@ -323,7 +330,7 @@ TEST(TgaCrossCheck, ImageMagickFiles)
         args << c.opts << out;
         ASSERT_TRUE(runConvert(args)) << c.name;
         const Bytes f = readAll(out);
-        const TgaImage img = codec::decodeTga(f.data(), f.size());
+        const TgaImage img = decode(f);
         ASSERT_EQ(img.status, TgaImage::Drawn) << c.name;
         ASSERT_EQ(img.width, w);
         ASSERT_EQ(img.height, h);

@@ -8,6 +8,14 @@
 using namespace codec_test;
 using codec::WbmpImage;
 
+namespace {
+WbmpImage decode(const Bytes& b)
+{
+    saveSeed("wbmp", b);
+    return codec::decodeWbmp(b.data(), b.size());
+}
+} // namespace
+
 TEST(WbmpCodec, OnePixelFiles)
 {
     const uint8_t white = 255, black = 0;
@@ -75,7 +83,7 @@ TEST(WbmpCodec, DecodeAndRefusals)
     f.insert(f.end(), 2 * 38, 0);
     f[5] = 0xA0;       // row 0: pixels 0 and 2 white
     f[5 + 38 + 37] = 0xF0; // row 1: the last 4 pixels (296..299) white
-    const WbmpImage img = codec::decodeWbmp(f.data(), f.size());
+    const WbmpImage img = decode(f);
     ASSERT_EQ(img.status, WbmpImage::Ok);
     ASSERT_EQ(img.width, 300);
     ASSERT_EQ(img.height, 2);
@@ -88,7 +96,7 @@ TEST(WbmpCodec, DecodeAndRefusals)
     const Bytes bad[] = {{1, 0, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0}, {},
                          {0, 0, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0},
                          {0, 0, 16, 2, 0xFF, 0xFF, 0xFF}}; // rows the file cannot hold
-    for (const Bytes& b : bad) EXPECT_EQ(codec::decodeWbmp(b.data(), b.size()).status, WbmpImage::BadFormat);
+    for (const Bytes& b : bad) EXPECT_EQ(decode(b).status, WbmpImage::BadFormat);
 }
 
 TEST(WbmpCodec, RoundTripKeepsBlackAndWhite)
@@ -97,7 +105,7 @@ TEST(WbmpCodec, RoundTripKeepsBlackAndWhite)
     std::vector<uint8_t> greys(w * h);
     for (int i = 0; i < w * h; ++i) greys[i] = (i * 7 % 3) ? 255 : 0;
     const Bytes f = codec::encodeWbmp(w, h, greys.data());
-    const WbmpImage img = codec::decodeWbmp(f.data(), f.size());
+    const WbmpImage img = decode(f);
     ASSERT_EQ(img.status, WbmpImage::Ok);
     for (int i = 0; i < w * h; ++i) EXPECT_EQ(img.white[i], greys[i] ? 1 : 0) << i;
 }
@@ -117,7 +125,7 @@ TEST(WbmpCrossCheck, ImageMagickFile)
     const QString out = dir.filePath(QStringLiteral("out.wbmp"));
     ASSERT_TRUE(runConvert({src, out}));
     const Bytes f = readAll(out);
-    const WbmpImage img = codec::decodeWbmp(f.data(), f.size());
+    const WbmpImage img = decode(f);
     ASSERT_EQ(img.status, WbmpImage::Ok);
     ASSERT_EQ(img.width, w);
     ASSERT_EQ(img.height, h);
