@@ -1,8 +1,11 @@
 #include "controls/EasyToolBar.h"
 
-#include "controls/ControlsStandIn.h"
+#include "controls/ControlColors.h"
 #include "platform/forms/Handles.h"
 #include "platform/forms/Webdings.h"
+#include "platform/forms/Screen.h"
+#include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiUser.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -13,12 +16,26 @@
 
 namespace controls {
 
-using namespace standin;
 
 namespace {
 constexpr std::uint32_t kBackColor = 0x8000000Fu; // the control's back colour: button face
 constexpr int kTop = 7;
 int slotLeft(int s) { return 21 + 21 * s; }
+constexpr int kTwipsPerPixel = forms::kTwipsPerPixel;
+
+void edge(HDC dc, int l, int t, int r, int b, UINT kind, UINT flags)
+{
+    RECT rc{l, t, r, b};
+    DrawEdge(dc, &rc, kind, flags);
+}
+
+void fill(HDC dc, int l, int t, int r, int b, std::uint32_t color)
+{
+    RECT rc{l, t, r, b};
+    HBRUSH brush = CreateSolidBrush(forms::translateColor(color));
+    FillRect(dc, &rc, brush);
+    DeleteObject(brush);
+}
 } // namespace
 
 EasyToolBar::EasyToolBar(QWidget* parent) : QWidget(parent), menu_(QStringLiteral("Редактировать"))
@@ -34,6 +51,9 @@ EasyToolBar::EasyToolBar(QWidget* parent) : QWidget(parent), menu_(QStringLitera
         slotX_[i] = slotLeft(i);
     }
     setMouseTracking(false);
+    canvas_.setAutoRedraw(true);
+    canvas_.setBackColor(kBackColor);
+    canvas_.onChanged = [this] { update(); };
     resize(3690 / kTwipsPerPixel, 420 / kTwipsPerPixel);
 }
 
@@ -153,9 +173,9 @@ void EasyToolBar::mkBtn()
     if (canEdit_ && width() != glyphX_ + 20)
         resize(glyphX_ + 20, height());
 
-    canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    canvas_.fill(toQColor(kBackColor));
-    QPainter p(&canvas_);
+    canvas_.resize(width(), height());
+    canvas_.Cls();
+    const HDC dc = canvas_.hDC();
     slotVisible_.fill(false);
     int hidden = 0;
     for (int n = 1; n <= max; ++n) {
@@ -169,27 +189,26 @@ void EasyToolBar::mkBtn()
         slotPic_[s] = pictures_[n - 1];
         const int l = slotX_[s], t = kTop;
         if (!enabled_[n - 1]) {
-            drawEdge(p, l - 2, t - 2, l + 18, t + 18, EDGE_ETCHED, BF_RECT);
+            edge(dc, l - 2, t - 2, l + 18, t + 18, EDGE_ETCHED, BF_RECT);
             slotEnabled_[s] = false;
         } else {
-            drawEdge(p, l - 2, t - 2, l + 18, t + 18, EDGE_RAISED, BF_RECT);
+            edge(dc, l - 2, t - 2, l + 18, t + 18, EDGE_RAISED, BF_RECT);
             slotEnabled_[s] = true;
         }
     }
     for (int s = k; s < 10; ++s) {
         slotX_[s] = slotLeft(s);
-        p.fillRect(QRect(slotX_[s] - 3, kTop - 3, 21, 21), toQColor(kBackColor));
+        fill(dc, slotX_[s] - 3, kTop - 3, slotX_[s] + 18, kTop + 18, kBackColor);
         slotVisible_[s] = false;
         slotPic_[s] = QPixmap();
     }
     const int w = width() * kTwipsPerPixel / kTwipsPerPixel;
     const int h = height() * kTwipsPerPixel / kTwipsPerPixel;
-    drawEdge(p, 0, 0, w, h, EDGE_ETCHED, BF_RECT);
+    edge(dc, 0, 0, w, h, EDGE_ETCHED, BF_RECT);
     if (canMove_) {
         const int b = (height() * kTwipsPerPixel - 60) / kTwipsPerPixel;
-        drawEdge(p, 6, 4, 11, b, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
+        edge(dc, 6, 4, 11, b, EDGE_ETCHED, BF_LEFT | BF_RIGHT);
     }
-    p.end();
     for (int n = 1; n <= 10; ++n) {
         items_[n - 1]->setVisible(n <= max);
         items_[n - 1]->setText(texts_[n - 1]);
@@ -202,7 +221,7 @@ void EasyToolBar::mkBtn()
 void EasyToolBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, canvas_);
+    canvas_.paint(p, 0, 0);
     for (int s = 0; s < 10; ++s) {
         if (!slotVisible_[s] || slotPic_[s].isNull())
             continue;
@@ -214,7 +233,7 @@ void EasyToolBar::paintEvent(QPaintEvent*)
     }
     if (canEdit_) {
         // The menu glyph: "6" in Webdings 9.75 pt, a triangle pointing down.
-        forms::drawWebdings(p, QRectF(glyphX_, kTop, 15, 15), QStringLiteral("6"), 9.75, toQColor(0x80000012u));
+        forms::drawWebdings(p, QRectF(glyphX_, kTop, 15, 15), QStringLiteral("6"), 9.75, qcolor(0x80000012u));
     }
 }
 
@@ -363,10 +382,8 @@ void EasyToolBar::mousePressEvent(QMouseEvent* ev)
         return;
     pressedSlot_ = s;
     slotX_[s] += 1;
-    QPainter painter(&canvas_);
-    drawEdge(painter, slotX_[s] - 2, kTop - 2, slotX_[s] + 18, kTop + 18, EDGE_SUNKEN, BF_RECT);
-    painter.end();
-    update();
+    edge(canvas_.hDC(), slotX_[s] - 2, kTop - 2, slotX_[s] + 18, kTop + 18, EDGE_SUNKEN, BF_RECT);
+    canvas_.Refresh();
 }
 
 void EasyToolBar::mouseMoveEvent(QMouseEvent* ev)

@@ -7,6 +7,7 @@
 // child widgets on it, which move with it.
 //
 // Geometry inside the control is in pixels.
+#include "platform/forms/Canvas.h"
 #include "platform/forms/PropertyStore.h"
 #include "platform/runtime/VbTypes.h"
 
@@ -69,7 +70,7 @@ public:
     QRect slotRect(int s) const { return QRect(slotX_[s], 7, 16, 16); }
     bool slotVisible(int s) const { return slotVisible_[s]; }
     int rebuildCount() const { return rebuilds_; }
-    const QImage& surface() const { return canvas_; }
+    QImage surface() const { return canvas_.Image(); }
     // Every place the toolbar could be moved to by a drag or a layout string, for a toolbar
     // of size w x h in a parent whose client area ends at (R, B). Returns false when the parent
     // is too small, and the toolbar stays.
@@ -121,7 +122,7 @@ private:
     int pressedSlot_ = -1;
     bool glyphPressed_ = false;
     QPoint dragOrigin_{-10, 0};
-    QImage canvas_;
+    forms::Canvas canvas_{this, forms::vbPixels}; // the persistent image
     int rebuilds_ = 0;
     bool inRebuild_ = false;
     forms::ControlHost ownHost_;

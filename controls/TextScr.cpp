@@ -1,6 +1,6 @@
 #include "controls/TextScr.h"
 
-#include "controls/ControlsStandIn.h"
+#include "controls/ControlColors.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
@@ -15,8 +15,6 @@
 
 namespace controls {
 
-using standin::toQColor;
-
 namespace {
 constexpr std::uint32_t vb3DLight = 0x80000016u, vbWindowBackground = 0x80000005u;
 constexpr std::uint32_t vbButtonShadow = 0x80000010u, vbButtonFace = 0x8000000Fu;
@@ -25,39 +23,6 @@ constexpr std::uint32_t vbHighlightText = 0x8000000Eu, vbButtonText = 0x80000012
 
 int px(double tw) { return forms::twipsToPixels(tw); }
 
-// Drawing in twips on the persistent image, as the runtime's Line statement draws.
-struct TwipPainter {
-    QPainter& p;
-    // A filled box, both corners included.
-    void box(double x1, double y1, double x2, double y2, const QColor& c)
-    {
-        QRect r(QPoint(px(x1), px(y1)), QPoint(px(x2), px(y2)));
-        p.fillRect(r.normalized(), c);
-    }
-    // An outlined box, both corners included.
-    void frame(double x1, double y1, double x2, double y2, const QColor& c)
-    {
-        QRect r = QRect(QPoint(px(x1), px(y1)), QPoint(px(x2), px(y2))).normalized();
-        p.fillRect(QRect(r.left(), r.top(), r.width(), 1), c);
-        p.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), c);
-        p.fillRect(QRect(r.left(), r.top(), 1, r.height()), c);
-        p.fillRect(QRect(r.right(), r.top(), 1, r.height()), c);
-    }
-    // A line without its end point.
-    void line(double x1, double y1, double x2, double y2, const QColor& c)
-    {
-        int a = px(x1), b = px(y1), e = px(x2), f = px(y2);
-        if (b == f) {
-            if (a == e) return;
-            p.fillRect(a < e ? QRect(a, b, e - a, 1) : QRect(e + 1, b, a - e, 1), c);
-        } else if (a == e) {
-            p.fillRect(b < f ? QRect(a, b, 1, f - b) : QRect(a, f + 1, 1, b - f), c);
-        } else {
-            p.setPen(c);
-            p.drawLine(a, b, e, f);
-        }
-    }
-};
 } // namespace
 
 TextScr::TextScr(QWidget* parent) : QWidget(parent), te_(new QLineEdit(this))
@@ -69,13 +34,14 @@ TextScr::TextScr(QWidget* parent) : QWidget(parent), te_(new QLineEdit(this))
     te_->setContentsMargins(0, 0, 0, 0);
     te_->setStyleSheet(QString());
     QPalette pal = te_->palette();
-    pal.setColor(QPalette::Base, toQColor(vb3DLight));
+    pal.setColor(QPalette::Base, qcolor(vb3DLight));
     te_->setPalette(pal);
     te_->installEventFilter(this);
     te_->setMouseTracking(true);
     setMouseTracking(true);
     connect(te_, &QLineEdit::textChanged, this, [this] { teChange(); });
     timer1_.onTimer = [this] { Timer1_Timer(); };
+    canvas_.onChanged = [this] { update(); };
     QFont f(QStringLiteral("Arial"), 8);
     f.setStyleStrategy(QFont::NoAntialias);
     setFont(f);
@@ -209,15 +175,17 @@ bool TextScr::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     case QEvent::FocusIn: {
+        teFocused_ = true;
         QPalette pal = te_->palette();
-        pal.setColor(QPalette::Base, toQColor(vbWindowBackground));
+        pal.setColor(QPalette::Base, qcolor(vbWindowBackground));
         te_->setPalette(pal);
         DrawSpin(0, 0);
         break;
     }
     case QEvent::FocusOut: {
+        teFocused_ = false;
         QPalette pal = te_->palette();
-        pal.setColor(QPalette::Base, toQColor(vb3DLight));
+        pal.setColor(QPalette::Base, qcolor(vb3DLight));
         te_->setPalette(pal);
         DrawSpin(0, 0);
         break;
@@ -269,49 +237,50 @@ void TextScr::changeEvent(QEvent* e)
 int TextScr::DrawSpin(int x, int state)
 {
     const int W = widthTw(), H = heightTw();
-    if (canvas_.size() != size())
-        canvas_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    canvas_.fill(toQColor(vbButtonFace)); // the control's back colour
-    QPainter p(&canvas_);
-    TwipPainter tp{p};
-    // Caption at the left edge, 15 twips from the top.
-    p.setFont(font());
-    p.setPen(palette().color(QPalette::WindowText));
-    p.drawText(QPoint(0, px(15) + QFontMetrics(font()).ascent()), caption_);
-    // The frame around the box, in the box's colour.
-    QColor teBack = te_->palette().color(QPalette::Base);
-    tp.box(teLeft_ - 15, 0, W - 30, teHeight_ + 15, teBack);
-    tp.frame(teLeft_ - 15, 0, W - 30, teHeight_ + 15, toQColor(vbButtonShadow));
+    forms::Canvas& c = canvas_;
+    c.resize(width(), height());
+    c.setAutoRedraw(true);
+    c.Cls();
+    // The caption at the left edge, 15 twips from the top, in the control's font and colour.
+    c.setForeColor(0x80000012u);
+    c.setCurrentX(0);
+    c.setCurrentY(15);
+    c.Print(caption_, false);
+    // The frame around the box, filled with the box's colour.
+    const std::uint32_t teBack = teFocused_ ? vbWindowBackground : vb3DLight;
+    auto r = [](double v) { return vb::roundHalfEven(v); };
+    c.Line(r(teLeft_ - 15), 0, r(W - 30), r(teHeight_ + 15), teBack, true, true);
+    c.Line(r(teLeft_ - 15), 0, r(W - 30), r(teHeight_ + 15), vbButtonShadow, true, false);
 
     const int e = eTw();
     const int zone = zoneOf(x, e);
-    auto colours = [&](int button, QColor& face, QColor& arrow) {
+    auto colours = [&](int button, std::uint32_t& face, std::uint32_t& arrow) {
         if (zone == button && state == 1) {
-            face = toQColor(vbHighlightText);
-            arrow = toQColor(vbButtonText);
+            face = vbHighlightText;
+            arrow = vbButtonText;
         } else if (zone == button && state == 2) {
-            face = toQColor(vbHighlight);
-            arrow = toQColor(vbHighlightText);
+            face = vbHighlight;
+            arrow = vbHighlightText;
         } else {
-            face = toQColor(vbButtonFace);
-            arrow = toQColor(vbGrayText);
+            face = vbButtonFace;
+            arrow = vbGrayText;
         }
     };
-    QColor face, arrow;
+    std::uint32_t face, arrow;
     colours(1, face, arrow);
-    tp.box(e, 30, e + 120, H - 45, face);
-    tp.line(e + 60, 90, e + 60, 105, arrow);
-    tp.line(e + 45, 105, e + 85, 105, arrow);
-    tp.line(e + 30, 120, e + 100, 120, arrow);
+    c.Line(e, 30, e + 120, H - 45, face, true, true);
+    c.Line(e + 60, 90, e + 60, 105, arrow);
+    c.Line(e + 45, 105, e + 85, 105, arrow);
+    c.Line(e + 30, 120, e + 100, 120, arrow);
     colours(2, face, arrow);
-    tp.box(e + 120, 30, W - 60, H - 45, face);
-    const double g = vb::roundHalfEven(H - 45);
-    tp.line(e + 180, g - 60, e + 180, g - 75, arrow);
-    tp.line(e + 165, g - 75, e + 210, g - 75, arrow);
-    tp.line(e + 150, g - 90, e + 225, g - 90, arrow);
-    tp.frame(e, 30, W - 60, H - 45, toQColor(vbButtonShadow));
-    tp.line(e + 120, 30, e + 120, H - 45, toQColor(vbButtonShadow));
-    p.end();
+    c.Line(e + 120, 30, W - 60, H - 45, face, true, true);
+    const double g = r(H - 45);
+    c.Line(e + 180, g - 60, e + 180, g - 75, arrow);
+    c.Line(e + 165, g - 75, e + 210, g - 75, arrow);
+    c.Line(e + 150, g - 90, e + 225, g - 90, arrow);
+    c.Line(e, 30, W - 60, H - 45, vbButtonShadow, true, false);
+    c.Line(e + 120, 30, e + 120, H - 45, vbButtonShadow);
+    c.setAutoRedraw(false);
     update();
     return zone;
 }
@@ -319,7 +288,7 @@ int TextScr::DrawSpin(int x, int state)
 void TextScr::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.drawImage(0, 0, canvas_);
+    canvas_.paint(p, 0, 0);
 }
 
 void TextScr::mousePressEvent(QMouseEvent* ev)

@@ -6,6 +6,7 @@
 // Text from code raises nothing.
 //
 // Geometry inside the control is in twips (15 per pixel).
+#include "platform/forms/Canvas.h"
 #include "platform/forms/PropertyStore.h"
 #include "platform/forms/Timer.h"
 
@@ -50,7 +51,7 @@ public:
     forms::Timer* Timer1() { return &timer1_; }
     QString timerTag() const { return timerTag_; }
     int repeatAccel() const { return repeatAccel_; }
-    const QImage& surface() const { return canvas_; }
+    QImage surface() const { return canvas_.Image(); }
     // One tick of the auto-repeat (the timer's handler).
     void Timer1_Timer();
 
@@ -97,9 +98,10 @@ private:
     int repeatAccel_ = 0;
     bool fromCode_ = false;     // Text set by code: the change handling is skipped
     bool inLayout_ = false;
+    bool teFocused_ = false;
     bool captured_ = false;     // the hover/step look follows the pointer
     int teLeft_ = 510, teTop_ = 15, teWidth_ = 975, teHeight_ = 225;
-    QImage canvas_;             // the persistent image
+    forms::Canvas canvas_{this, forms::vbTwips}; // the persistent image
 };
 
 } // namespace controls
