@@ -433,12 +433,20 @@ int32_t Canvas::Point(double x, double y) const
     return static_cast<int32_t>(gdi::readPixel(*b, px, py) & 0xFFFFFF);
 }
 
+// The owner's font; nothing is antialiased unless the font asks for it.
+static QFont drawingFont(const QWidget* owner)
+{
+    QFont f = owner ? owner->font() : QApplication::font();
+    if (!(f.styleStrategy() & QFont::PreferAntialias)) f.setStyleStrategy(QFont::NoAntialias);
+    return f;
+}
+
 void Canvas::Print(const QString& text, bool newLine)
 {
     HDC dc = target();
     gdi::DC* d = gdi::lookupDC(dc);
     gdi::Bitmap* b = gdi::target(d);
-    const QFont font = owner_ ? owner_->font() : QApplication::font();
+    const QFont font = drawingFont(owner_);
     const QFontMetricsF fm(font);
     const int x = toPixelsX(currentX_), y = toPixelsY(currentY_);
     const double w = fm.horizontalAdvance(text);
@@ -448,21 +456,22 @@ void Canvas::Print(const QString& text, bool newLine)
         p.setFont(font);
         if (!fontTransparent_) p.fillRect(QRectF(x, y, w, fm.height()), QColor::fromRgb(gdi::bgrx(translateColor(backColor_))));
         p.setPen(QColor::fromRgb(gdi::bgrx(translateColor(foreColor_))));
+        p.setRenderHint(QPainter::TextAntialiasing, bool(font.styleStrategy() & QFont::PreferAntialias));
         p.drawText(QPointF(x, y + fm.ascent()), text);
         p.end();
         d->notify(x, y, x + static_cast<int>(std::ceil(w)) + 1, y + static_cast<int>(std::ceil(fm.height())) + 1);
     }
     if (newLine) {
         currentX_ = 0;
-        currentY_ += toScale(fm.height());
+        currentY_ += toScale(std::ceil(fm.height()));
     } else {
-        currentX_ += toScale(w);
+        currentX_ += toScale(std::ceil(w));
     }
 }
 
 double Canvas::TextWidth(const QString& text) const
 {
-    const QFontMetricsF fm(owner_ ? owner_->font() : QApplication::font());
+    const QFontMetricsF fm(drawingFont(owner_));
     double w = 0;
     for (const QString& line : text.split(QLatin1Char('\n'))) w = std::max(w, fm.horizontalAdvance(line));
     return toScale(std::ceil(w));
@@ -470,7 +479,7 @@ double Canvas::TextWidth(const QString& text) const
 
 double Canvas::TextHeight(const QString& text) const
 {
-    const QFontMetricsF fm(owner_ ? owner_->font() : QApplication::font());
+    const QFontMetricsF fm(drawingFont(owner_));
     return toScale(std::ceil(fm.height()) * (text.count(QLatin1Char('\n')) + 1));
 }
 

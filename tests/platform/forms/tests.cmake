@@ -4,3 +4,7 @@ grabbo_test(test_msgbox offscreen
 grabbo_test(test_forms offscreen
   SOURCES platform/forms/test_forms.cpp
   LIBS platform-runtime platform-gdi platform-forms)
+find_package(Qt6 REQUIRED COMPONENTS Test)
+grabbo_test(test_picturebox offscreen
+  SOURCES platform/forms/test_picturebox.cpp
+  LIBS platform-runtime platform-gdi platform-forms Qt6::Test)
