@@ -15,4 +15,24 @@ QString AppDir();
 // the entry, failed, or still runs (then the library stays loaded).
 bool RegPlug(const QString& path, bool bRegister, int timeoutMs = 10000);
 
+// The plug-in folder: AppDir() & "Plugins/".
+QString PlugDir();
+
+// Plug-in installation from the command line, in two steps around the question the caller
+// asks. PlugAlreadyInstalled: whether the source lies in the plug-in folder already (its
+// folder is the plug-in folder; also when neither folder exists), so installation ends at
+// once without a message.
+bool PlugAlreadyInstalled(const QString& src);
+
+enum class InstallResult {
+    Installed,      // moved into the plug-in folder and registered
+    SourceMissing,  // no such file
+    MoveFailed,     // it could not be moved (no plug-in folder, no right to write, ...)
+    NotRegistered,  // moved, but its registration entry failed or did not end
+};
+// Moves the file over PlugDir() & its plain file name in one rename (across file systems: a
+// copy beside the target renamed over it, then the source removed) and registers it. A
+// failed move leaves an installed file of that name as it was. `target` gets the path.
+InstallResult InstallPlug(const QString& src, QString* target = nullptr);
+
 } // namespace workPlug

@@ -6,7 +6,7 @@ foreach(plug plug_register plug_slow plug_none)
 endforeach()
 
 grabbo_test(test_base_registry unit
-  SOURCES base/registry/test_registry_helpers.cpp base/registry/test_sounds.cpp base/registry/test_regplug.cpp base/registry/test_default_files.cpp
+  SOURCES base/registry/test_registry_helpers.cpp base/registry/test_sounds.cpp base/registry/test_regplug.cpp base/registry/test_default_files.cpp base/registry/test_install_plug.cpp
   LIBS grabbo-base)
 target_compile_definitions(test_base_registry PRIVATE
   PLUG_REGISTER="$<TARGET_FILE:plug_register>" PLUG_SLOW="$<TARGET_FILE:plug_slow>"
