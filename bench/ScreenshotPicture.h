@@ -18,8 +18,10 @@ inline std::vector<uint32_t> screenshotPicture(int w = 3840, int h = 2160)
             for (int x = x0; x < x1 && x < w; ++x) px[static_cast<std::size_t>(y) * w + x] = c;
     };
     // Windows with text.
-    const int wins[][4] = {{60, 40, 1900, 1300}, {1500, 300, 3700, 1500}, {200, 1400, 2000, 2100}};
-    for (const auto& r : wins) {
+    const int base[][4] = {{60, 40, 1900, 1300}, {1500, 300, 3700, 1500}, {200, 1400, 2000, 2100}};
+    for (const auto& b : base) {
+        // The layout is made for 3840 x 2160 and scaled to the picture.
+        const int r[4] = {b[0] * w / 3840, b[1] * h / 2160, b[2] * w / 3840, b[3] * h / 2160};
         fill(r[0], r[1], r[2], r[3], 0xF0F0F0);
         fill(r[0], r[1], r[2], r[1] + 32, 0x2B579A);
         fill(r[0] + 8, r[1] + 40, r[2] - 8, r[3] - 8, 0xFFFFFF);
@@ -39,11 +41,12 @@ inline std::vector<uint32_t> screenshotPicture(int w = 3840, int h = 2160)
         }
     }
     // A photo-like region.
-    for (int y = 1550; y < 2100; ++y)
-        for (int x = 2100; x < 3700; ++x) {
+    const int px0 = 2100 * w / 3840, px1 = 3700 * w / 3840, py0 = 1550 * h / 2160, py1 = 2100 * h / 2160;
+    for (int y = py0; y < py1; ++y)
+        for (int x = px0; x < px1; ++x) {
             const int grain = static_cast<int>(rnd() % 9) - 4;
             auto ch = [grain](int v) { v += grain; return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v); };
-            const int r = (x - 2100) * 255 / 1600, g = (y - 1550) * 255 / 550, b = ((x + y) / 7) % 256;
+            const int r = (x - px0) * 255 / (px1 - px0), g = (y - py0) * 255 / (py1 - py0), b = ((x + y) / 7) % 256;
             px[static_cast<std::size_t>(y) * w + x] = (ch(r) << 16) | (ch(g) << 8) | ch(b);
         }
     return px;
