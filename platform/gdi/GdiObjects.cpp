@@ -533,7 +533,7 @@ BOOL EqualRgn(HRGN a, HRGN b)
     Region* rb = region(b);
     if (!ra || !rb)
         return ERROR_REGION;
-    return ra->rgn == rb->rgn ? 1 : 0;
+    return ra->rgn.xored(rb->rgn).isEmpty() ? 1 : 0;
 }
 
 int OffsetRgn(HRGN h, int dx, int dy)

@@ -6,6 +6,40 @@
 
 namespace gdi {
 
+namespace {
+
+// A region from rows of spans (sorted by row, then x): rows with the same spans as the row
+// above are merged into taller rectangles, as a region keeps them.
+QRegion fromSpans(const std::vector<QRect>& spans)
+{
+    std::vector<QRect> out;
+    size_t prevStart = 0, prevEnd = 0; // the previous row's rectangles in `out`
+    size_t i = 0;
+    while (i < spans.size()) {
+        const int y = spans[i].top();
+        size_t j = i;
+        while (j < spans.size() && spans[j].top() == y)
+            ++j;
+        bool same = prevEnd > prevStart && (prevEnd - prevStart) == (j - i) && out[prevStart].bottom() + 1 == y;
+        for (size_t k = 0; same && k < j - i; ++k)
+            same = out[prevStart + k].left() == spans[i + k].left() && out[prevStart + k].width() == spans[i + k].width();
+        if (same) {
+            for (size_t k = prevStart; k < prevEnd; ++k)
+                out[k].setBottom(y);
+        } else {
+            prevStart = out.size();
+            out.insert(out.end(), spans.begin() + ptrdiff_t(i), spans.begin() + ptrdiff_t(j));
+            prevEnd = out.size();
+        }
+        i = j;
+    }
+    QRegion r;
+    r.setRects(out.data(), static_cast<int>(out.size()));
+    return r;
+}
+
+} // namespace
+
 QRegion ellipseRegion(int l, int t, int r, int b)
 {
     QRegion out;
@@ -26,8 +60,7 @@ QRegion ellipseRegion(int l, int t, int r, int b)
         if (x1 >= x0)
             rects.emplace_back(std::max(x0, l), y, std::min(x1, r - 1) - std::max(x0, l) + 1, 1);
     }
-    out.setRects(rects.data(), static_cast<int>(rects.size()));
-    return out;
+    return fromSpans(rects);
 }
 
 QRegion roundRectRegion(int l, int t, int r, int b, int w, int h)
@@ -107,9 +140,7 @@ QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool windin
         if (spanEnd > spanStart)
             rects.emplace_back(spanStart, y, spanEnd - spanStart, 1);
     }
-    QRegion out;
-    out.setRects(rects.data(), static_cast<int>(rects.size()));
-    return out;
+    return fromSpans(rects);
 }
 
 } // namespace gdi
