@@ -1,7 +1,9 @@
 #include "controls/TarvelinBtn.h"
 
-#include "controls/ControlsStandIn.h"
+#include "controls/ControlColors.h"
 #include "platform/forms/MsgBox.h"
+#include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiUser.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
@@ -11,10 +13,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstring>
 
 namespace controls {
 
-using standin::toQColor;
 
 namespace {
 constexpr std::uint32_t kLight = 0xE0E0E0u, kDark = 0x808080u;
@@ -175,6 +177,29 @@ void TarvelinBtn::resizeHandler()
     update();
 }
 
+namespace {
+// A bitmap of the drawing layer holding a copy of a picture (32 bpp, top-down).
+HBITMAP bitmapOf(const QImage& picture)
+{
+    const QImage img = picture.convertToFormat(QImage::Format_RGB32);
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bi.bmiHeader.biWidth = img.width();
+    bi.bmiHeader.biHeight = -img.height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bmp || !bits)
+        return bmp;
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(static_cast<uchar*>(bits) + std::size_t(y) * img.width() * 4, img.constScanLine(y),
+                    std::size_t(img.width()) * 4);
+    return bmp;
+}
+} // namespace
+
 void TarvelinBtn::buildDisabledLook()
 {
     captionColor_ = disablColor_;
@@ -182,20 +207,25 @@ void TarvelinBtn::buildDisabledLook()
         picShown_ = QImage();
         return;
     }
-    // The picture laid on white, then drawn embossed on the button's background.
-    QImage onWhite(tPic_.size(), QImage::Format_RGB32);
-    onWhite.fill(Qt::white);
-    {
-        QPainter p(&onWhite);
-        p.drawPixmap(0, 0, tPic_);
-    }
-    QImage pole(tPic_.size(), QImage::Format_RGB32);
-    pole.fill(toQColor(backColor_));
-    {
-        QPainter p(&pole);
-        standin::drawDisabled(p, 0, 0, onWhite);
-    }
-    picShown_ = pole;
+    HBRUSH brush = CreateSolidBrush(0);
+    forms::Canvas& pole = pole_;
+    pole.setAutoRedraw(true);
+    pole.resize(tPic_.width(), tPic_.height());
+    // The picture laid on white.
+    pole.setBackColor(0xFFFFFFu);
+    pole.setPicture(tPic_.toImage());
+    const QImage onWhite = pole.Image();
+    pole.setPicture(QImage());
+    pole.Cls();
+    pole.setBackColor(backColor_);
+    // Drawn in the system's disabled style: the shapes embossed, the white left out.
+    HBITMAP bmp = bitmapOf(onWhite);
+    DrawStateA(pole.hDC(), brush, nullptr, reinterpret_cast<intptr_t>(bmp), 0, 0, 0, pole.pixelWidth(),
+               pole.pixelHeight(), DST_BITMAP | DSS_DISABLED);
+    picShown_ = pole.Image();
+    DeleteObject(bmp);
+    DeleteObject(brush);
+    pole.Cls();
 }
 
 void TarvelinBtn::vniz()
@@ -263,7 +293,7 @@ void TarvelinBtn::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const int w = width(), h = height();
-    p.fillRect(rect(), toQColor(back_));
+    p.fillRect(rect(), qcolor(back_));
     // The picture.
     if (!picShown_.isNull()) {
         const QPoint at(px(pic_.left), px(pic_.top));
@@ -274,11 +304,11 @@ void TarvelinBtn::paintEvent(QPaintEvent*)
     }
     // The caption.
     p.setFont(qfont());
-    p.setPen(toQColor(captionColor_));
+    p.setPen(qcolor(captionColor_));
     p.drawText(QPoint(px(capLeft_), px(capTop_) + QFontMetrics(qfont()).ascent()), caption_);
     // The border lines: top and left 2 pixels wide, right and bottom 1 pixel.
     if (linesVisible_) {
-        const QColor tl = toQColor(line1Dark_ ? kDark : kLight), br = toQColor(line1Dark_ ? kLight : kDark);
+        const QColor tl = qcolor(line1Dark_ ? kDark : kLight), br = qcolor(line1Dark_ ? kLight : kDark);
         const int r = px(widthTw() - 10), b = px(heightTw() - 10);
         p.fillRect(QRect(0, b, r + 1, 1), br);     // Line3
         p.fillRect(QRect(r, 0, 1, b + 1), br);     // Line2
@@ -287,7 +317,7 @@ void TarvelinBtn::paintEvent(QPaintEvent*)
     }
     // The dotted focus box, as the last poll drew it.
     if (focusBox_ && hasFocus_ && isEnabled()) {
-        QPen pen(toQColor(focusRectColor_));
+        QPen pen(qcolor(focusRectColor_));
         pen.setStyle(Qt::DotLine);
         pen.setWidth(0);
         p.setPen(pen);

@@ -5,6 +5,7 @@
 // the caption and picture, and a disabled look with an embossed picture.
 //
 // Positions and sizes inside the control are in twips (15 per pixel); line widths in pixels.
+#include "platform/forms/Canvas.h"
 #include "platform/forms/PropertyStore.h"
 #include "platform/forms/Timer.h"
 #include "platform/runtime/VbTypes.h"
@@ -180,6 +181,7 @@ private:
     bool line1Dark_ = false;
     bool focusBox_ = false;
     bool fonPressed_ = false;
+    forms::Canvas pole_{nullptr, forms::vbPixels}; // Pole: scratch for the disabled picture
     forms::Timer upd_{1, false};
     forms::Timer timer1_{200, false};
 };

@@ -1,6 +1,6 @@
 #include "controls/picLogo.h"
 
-#include "controls/ControlsStandIn.h"
+#include "controls/ControlColors.h"
 #include "platform/runtime/Conv.h"
 
 #include <QMouseEvent>
@@ -8,8 +8,6 @@
 
 namespace controls {
 
-using standin::toQColor;
-using standin::translateColor;
 
 picLogo::picLogo(QWidget* parent) : QWidget(parent)
 {
@@ -110,14 +108,14 @@ void picLogo::paintGradient(QPainter& p, int w, int h, std::uint32_t start, std:
 void picLogo::paintStrip(QPainter& p) const
 {
     const int h = height(), w = width();
-    paintGradient(p, w, h, translateColor(startColor_),
-                  translateColor(endColor_));
+    paintGradient(p, w, h, forms::translateColor(startColor_),
+                  forms::translateColor(endColor_));
     if (h == 0)
         return;
     // The caption, turned to read upwards.
     p.save();
     p.setFont(font());
-    p.setPen(toQColor(textColor_));
+    p.setPen(qcolor(textColor_));
     const QFontMetrics fm(font());
     const int y = below_ ? h - 16 : int(vb::roundHalfEven(fm.horizontalAdvance(caption_))) + 16;
     p.translate(0, y);
