@@ -189,9 +189,23 @@ void compose(const Document& doc, int width, int height, const std::vector<uint8
 
 } // namespace
 
-int32_t parse(const uint8_t* data, size_t size, Document& doc)
+namespace {
+int32_t parseInto(const uint8_t* data, size_t size, Document& doc);
+} // namespace
+
+int32_t parse(const uint8_t* data, size_t size, Document& out)
 {
-    doc = Document();
+    // The document is given out only when the whole file was understood.
+    Document doc;
+    const int32_t r = parseInto(data, size, doc);
+    out = r == Ok ? std::move(doc) : Document();
+    return r;
+}
+
+namespace {
+
+int32_t parseInto(const uint8_t* data, size_t size, Document& doc)
+{
     Reader r(data, size);
     if (size < 26 || std::memcmp(data, "8BPS", 4) != 0) return NotPsd;
     r.skip(4);
@@ -285,6 +299,8 @@ int32_t parse(const uint8_t* data, size_t size, Document& doc)
     doc.mergedOffset = r.left() >= 2 ? r.pos() : 0;
     return Ok;
 }
+
+} // namespace
 
 int32_t renderMerged(const uint8_t* data, size_t size, const Document& doc, uint32_t* out, size_t capacity)
 {

@@ -2,6 +2,7 @@
 #include "imaging/KitLibrary.h"
 #include "imaging/PsdLayers.h"
 #include "imaging/kits/tlpsdload/PsdParser.h"
+#include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include "PsdBuilder.h"
@@ -30,8 +31,11 @@ std::vector<uint32_t> merged(const Bytes& f, int32_t* status = nullptr)
     saveSeed("psd", f);
     tlpsd::Document doc;
     int32_t r = tlpsd::parse(f.data(), f.size(), doc);
-    std::vector<uint32_t> px(static_cast<size_t>(std::max(doc.width, 0)) * std::max(doc.height, 0));
-    if (r == 0) r = tlpsd::renderMerged(f.data(), f.size(), doc, px.data(), px.size());
+    std::vector<uint32_t> px;
+    if (r == 0) {
+        px.resize(static_cast<size_t>(doc.width) * doc.height);
+        r = tlpsd::renderMerged(f.data(), f.size(), doc, px.data(), px.size());
+    }
     if (status) *status = r;
     return r == 0 ? px : std::vector<uint32_t>{};
 }
@@ -244,6 +248,8 @@ TEST_F(PsdKit, LayerLines)
     s.width = 4;
     s.height = 4;
     s.merged.assign(3, Bytes(16, 77));
+    // Layer names are ANSI text (Windows-1251).
+    auto ansi = [](const QString& t) { return vb::encodeCodePageLossy(t, 1251).toStdString(); };
     auto layer = [](int l, int t, int r, int b, Bytes alpha, std::string name) {
         PsdLayerSpec L;
         L.left = l; L.top = t; L.right = r; L.bottom = b;
@@ -256,9 +262,9 @@ TEST_F(PsdKit, LayerLines)
     // Layer 0: 2 x 2 at (-1, -1), clipped to its one pixel inside the canvas.
     // Layer 1: 3 x 2, trimmed to the 2 x 1 of its opaque pixels. Layer 2: fully transparent.
     // Layer 3: a name of 68 characters without NUL.
-    s.layers = {layer(-1, -1, 1, 1, {255, 255, 255, 255}, "Слой 0"),
-                layer(0, 0, 3, 2, {0, 0, 0, 0, 9, 255}, "Верх"),
-                layer(1, 1, 2, 2, {0}, "пусто"),
+    s.layers = {layer(-1, -1, 1, 1, {255, 255, 255, 255}, ansi(QStringLiteral("Слой 0"))),
+                layer(0, 0, 3, 2, {0, 0, 0, 0, 9, 255}, ansi(QStringLiteral("Верх"))),
+                layer(1, 1, 2, 2, {0}, ansi(QStringLiteral("пусто"))),
                 layer(0, 0, 1, 1, {255}, std::string(68, 'x'))};
     s.layers[1].opacity = 200;
     QString text;
