@@ -37,24 +37,18 @@ bool hasWmState(Display* d, Window w)
     return r == Success && type != None;
 }
 
-// The application window a top-level window stands for: itself when the window manager
-// marks it as a client, else the first client inside it (a frame), else itself.
-Window clientOf(Display* d, Window top)
+// The application windows that a child of the root stands for, topmost first: itself when
+// the window manager marks it as a client (WM_STATE); else the clients inside it (a frame
+// holds one, a virtual root of some window managers holds many); else itself.
+void clientsInside(Display* d, Window w, int depth, std::vector<Window>& out)
 {
-    if (hasWmState(d, top)) return top;
-    std::vector<Window> level{top};
-    for (int depth = 0; depth < 4 && !level.empty(); ++depth) {
-        std::vector<Window> next;
-        for (Window w : level) {
-            std::vector<Window> kids = children(d, w);
-            for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-                if (hasWmState(d, *it)) return *it;
-                next.push_back(*it);
-            }
-        }
-        level = std::move(next);
+    if (hasWmState(d, w)) {
+        out.push_back(w);
+        return;
     }
-    return top;
+    if (depth >= 4) return;
+    const std::vector<Window> kids = children(d, w);
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) clientsInside(d, *it, depth + 1, out);
 }
 
 std::vector<Window>& snapshot()
@@ -68,7 +62,11 @@ void takeSnapshot(Display* d)
     std::vector<Window>& list = snapshot();
     list.clear();
     const std::vector<Window> tops = children(d, DefaultRootWindow(d));
-    for (auto it = tops.rbegin(); it != tops.rend(); ++it) list.push_back(clientOf(d, *it));
+    for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
+        const size_t before = list.size();
+        clientsInside(d, *it, 0, list);
+        if (list.size() == before) list.push_back(*it);
+    }
 }
 
 QString property(Display* d, Window w, Atom prop, Atom& type)
