@@ -1,20 +1,25 @@
 #include "controls/picLogo.h"
 
 #include "controls/ControlColors.h"
+#include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiText.h"
 #include "platform/runtime/Conv.h"
+#include "platform/runtime/Encoding.h"
 
 #include <QMouseEvent>
+#include <QFontMetricsF>
 #include <QPainter>
+#include <cstring>
 
 namespace controls {
 
 
 picLogo::picLogo(QWidget* parent) : QWidget(parent)
 {
-    QFont f(QStringLiteral("Arial"));
-    f.setPixelSize(16); // 12 pt at 96 dots per inch
-    f.setBold(true);
-    setFont(f);
+    font_.Name = QStringLiteral("Arial");
+    font_.Size = 12;
+    font_.Bold = true;
+    font_.Charset = 204;
     resize(4800 / 15, 3600 / 15);
 }
 
@@ -84,10 +89,10 @@ void picLogo::WriteProperties(forms::PropertyBag& bag) const
     bag.WriteProperty(QStringLiteral("Below"), below_, true);
 }
 
-void picLogo::paintGradient(QPainter& p, int w, int h, std::uint32_t start, std::uint32_t end)
+void picLogo::paintGradient(HDC dc, int w, int h, COLORREF start, COLORREF end)
 {
-    const int s[3] = {int(start & 0xFF), int((start >> 8) & 0xFF), int((start >> 16) & 0xFF)};
-    const int e[3] = {int(end & 0xFF), int((end >> 8) & 0xFF), int((end >> 16) & 0xFF)};
+    const int s[3] = {GetRValue(start), GetGValue(start), GetBValue(start)};
+    const int e[3] = {GetRValue(end), GetGValue(end), GetBValue(end)};
     int step = h / 255;
     if (step == 0)
         step = 1;
@@ -95,39 +100,76 @@ void picLogo::paintGradient(QPainter& p, int w, int h, std::uint32_t start, std:
     int bottom = h;
     for (int o = h; o >= 0; o -= step) {
         const int top = bottom - step;
-        // FillRect: the right and bottom edges are not filled.
-        p.fillRect(QRect(0, top, w, bottom - top), QColor(cur[0], cur[1], cur[2]));
+        RECT rc{0, top, w, bottom};
+        HBRUSH brush = CreateSolidBrush(RGB(cur[0], cur[1], cur[2]));
+        FillRect(dc, &rc, brush);
+        DeleteObject(brush);
         bottom = top;
         if (h == 0)
             return; // the colour step divides by the height: the paint ends here
+        // The colour of the next band, worked out after this one is drawn.
         for (int c = 0; c < 3; ++c)
             cur[c] = int(vb::roundHalfEven(s[c] + double(h - o) * (e[c] - s[c]) / h));
     }
 }
 
-void picLogo::paintStrip(QPainter& p) const
+namespace {
+// The font description of a font object for a context.
+LOGFONTA fontToLogFont(const forms::Font& f, HDC dc)
+{
+    LOGFONTA lf{};
+    const QByteArray face = f.Name.toLatin1().left(31);
+    std::memcpy(lf.lfFaceName, face.constData(), std::size_t(face.size()));
+    lf.lfHeight = -MulDiv(int(vb::roundHalfEven(f.Size)), GetDeviceCaps(dc, LOGPIXELSY), 72);
+    lf.lfWeight = f.Bold ? 700 : 400;
+    lf.lfItalic = f.Italic;
+    lf.lfUnderline = f.Underline;
+    lf.lfStrikeOut = f.Strikethru;
+    lf.lfCharSet = BYTE(f.Charset);
+    lf.lfQuality = ANTIALIASED_QUALITY;
+    return lf;
+}
+} // namespace
+
+void picLogo::paintStrip(HDC dc) const
 {
     const int h = height(), w = width();
-    paintGradient(p, w, h, forms::translateColor(startColor_),
-                  forms::translateColor(endColor_));
+    paintGradient(dc, w, h, forms::translateColor(startColor_), forms::translateColor(endColor_));
     if (h == 0)
         return;
-    // The caption, turned to read upwards.
-    p.save();
-    p.setFont(font());
-    p.setPen(qcolor(textColor_));
-    const QFontMetrics fm(font());
-    const int y = below_ ? h - 16 : int(vb::roundHalfEven(fm.horizontalAdvance(caption_))) + 16;
-    p.translate(0, y);
-    p.rotate(-90);
-    p.drawText(QPoint(0, fm.ascent()), caption_);
-    p.restore();
+    LOGFONTA lf = fontToLogFont(font_, dc);
+    lf.lfEscapement = 900; // reading upwards
+    HFONT font = CreateFontIndirectA(&lf);
+    if (!font)
+        return;
+    HGDIOBJ old = SelectObject(dc, font);
+    SetTextColor(dc, forms::translateColor(textColor_));
+    SetBkMode(dc, TRANSPARENT);
+    const QByteArray text = vb::encodeCodePageLossy(caption_, 1251);
+    int y;
+    if (below_) {
+        y = h - 16;
+    } else {
+        const double t = QFontMetricsF(font_.toQFont()).horizontalAdvance(caption_);
+        y = int(vb::roundHalfEven(t)) + 16;
+    }
+    TextOutA(dc, 0, y, text.constData(), int(text.size()));
+    SelectObject(dc, old);
+    DeleteObject(font);
+}
+
+QImage picLogo::render() const
+{
+    forms::Canvas canvas(nullptr, forms::vbPixels);
+    canvas.resize(width(), height());
+    paintStrip(canvas.hDC());
+    return canvas.windowImage().copy(0, 0, width(), height());
 }
 
 void picLogo::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    paintStrip(p);
+    p.drawImage(0, 0, render());
 }
 
 void picLogo::mouseReleaseEvent(QMouseEvent* ev)

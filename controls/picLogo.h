@@ -2,6 +2,8 @@
 // picLogo: the narrow vertical strip at the left edge of the dialogs. A vertical gradient,
 // StartColor at the bottom and EndColor at the top, in bands of h \ 255 pixels (at least 1),
 // with the caption turned by 90 degrees, reading upwards.
+#include "platform/forms/Canvas.h"
+#include "platform/forms/Font.h"
 #include "platform/forms/PropertyStore.h"
 
 #include <QWidget>
@@ -33,10 +35,17 @@ public:
     void ReadProperties(const forms::PropertyBag& bag); // sets the state; no repaint, no marks
     void WriteProperties(forms::PropertyBag& bag) const;
 
-    // The gradient of a strip w x h pixels (colours already translated), band by band.
-    static void paintGradient(QPainter& p, int w, int h, std::uint32_t start, std::uint32_t end);
-    // The whole look, as the paint event draws it.
-    void paintStrip(QPainter& p) const;
+    // The control's font: Arial, 12 pt, bold, Cyrillic character set.
+    forms::Font logoFont() const { return font_; }
+    void setLogoFont(const forms::Font& f) { font_ = f; update(); }
+
+    // The gradient of a strip w x h pixels on a context (colours already translated), band
+    // by band; one solid brush per band, deleted at once.
+    static void paintGradient(HDC dc, int w, int h, COLORREF start, COLORREF end);
+    // The whole look, as the paint event draws it, on a context of the strip's size.
+    void paintStrip(HDC dc) const;
+    // What the paint event shows.
+    QImage render() const;
 
 signals:
     void Click();
@@ -53,6 +62,7 @@ private:
     std::uint32_t startColor_ = 0;
     std::uint32_t textColor_ = 0xFFFFFFu;
     std::uint32_t endColor_ = 0x8000000Fu;
+    forms::Font font_;
     forms::ControlHost ownHost_;
     forms::ControlHost* host_ = &ownHost_;
 };

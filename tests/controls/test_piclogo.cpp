@@ -10,11 +10,11 @@ using controls::picLogo;
 namespace {
 QImage strip(int w, int h, std::uint32_t start, std::uint32_t end)
 {
-    QImage img(w, std::max(h, 1), QImage::Format_RGB32);
-    img.fill(Qt::magenta);
-    QPainter p(&img);
-    picLogo::paintGradient(p, w, h, start, end);
-    return img;
+    forms::Canvas canvas(nullptr, forms::vbPixels);
+    canvas.setBackColor(0xFF00FF); // magenta shows what is not painted
+    canvas.resize(w, std::max(h, 1));
+    picLogo::paintGradient(canvas.hDC(), w, h, start, end);
+    return canvas.windowImage().copy(0, 0, w, std::max(h, 1));
 }
 int blue(const QImage& img, int y) { return qBlue(img.pixel(0, y)); }
 } // namespace
@@ -59,11 +59,8 @@ TEST(picLogo, DefaultsAndSystemEndColour)
     EXPECT_EQ(logo.TextColor(), 0xFFFFFFu);
     EXPECT_TRUE(logo.Below());
     logo.resize(25, 300);
-    QImage img(25, 300, QImage::Format_RGB32);
-    QPainter p(&img);
     logo.setStartColor(0x8000000Fu); // the button face at both ends: a flat strip
-    logo.paintStrip(p);
-    p.end();
+    const QImage img = logo.render();
     EXPECT_EQ(img.pixel(0, 0), img.pixel(0, 299));
     EXPECT_NE(img.pixel(0, 0) & 0xFFFFFF, 0x8000000Fu & 0xFFFFFF);
 }
