@@ -1,0 +1,1 @@
+grabbo_test(test_api offscreen SOURCES base/api/test_api.cpp LIBS grabbo-base)
