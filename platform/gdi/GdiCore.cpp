@@ -147,6 +147,21 @@ HBITMAP createBitmap(int width, int height, int bpp, bool bottomUp, bool dibSect
     return insert(std::move(b));
 }
 
+void Bitmap::attach(DC* dc)
+{
+    if (stock)
+        return;
+    if (std::find(users.begin(), users.end(), dc) == users.end())
+        users.push_back(dc);
+    selectedInto = users.front();
+}
+
+void Bitmap::detach(DC* dc)
+{
+    users.erase(std::remove(users.begin(), users.end(), dc), users.end());
+    selectedInto = users.empty() ? nullptr : users.front();
+}
+
 QImage Bitmap::image()
 {
     if (bpp == 32 && !bottomUp)
@@ -390,8 +405,8 @@ void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in)
 
 DC::~DC()
 {
-    if (bitmap && bitmap->selectedInto == this)
-        bitmap->selectedInto = nullptr;
+    if (bitmap)
+        bitmap->detach(this);
     if (clipRegion)
         remove(clipRegion);
 }
@@ -466,10 +481,16 @@ void forceDeleteBitmap(HBITMAP h)
     Bitmap* b = lookupBitmap(h);
     if (!b || b->stock)
         return;
-    if (DC* dc = b->selectedInto) {
-        dc->bitmapHandle = defaultBitmap();
-        dc->bitmap = lookupBitmap(dc->bitmapHandle);
-        b->selectedInto = nullptr;
+    const std::vector<DC*> users = b->users;
+    for (DC* dc : users) {
+        b->detach(dc);
+        if (dc->surface == Surface::Memory) {
+            dc->bitmapHandle = defaultBitmap();
+            dc->bitmap = lookupBitmap(dc->bitmapHandle);
+        } else {
+            dc->bitmapHandle = nullptr;
+            dc->bitmap = nullptr;
+        }
     }
     remove(h);
 }
@@ -492,6 +513,7 @@ HDC createWindowDC(HWND window, HBITMAP bmp, std::function<void(const RECT&)> ch
     dc->bitmapHandle = bmp;
     dc->window = window;
     dc->changed = std::move(changed);
+    b->attach(dc.get());
     return insert(std::move(dc));
 }
 
@@ -604,16 +626,15 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj)
         auto* b = static_cast<Bitmap*>(o);
         if (dc->surface != Surface::Memory)
             return nullptr;
-        if (b->selectedInto && b->selectedInto != dc && !b->stock)
-            return nullptr; // a bitmap is selected into one memory context at a time
+        // Unlike the original system, a bitmap may be selected into more than one context
+        // at a time (a picture's bitmap that a picture box also shows): each of them draws on
+        // the same pixels, and the bitmap stays until the last one lets go of it.
         old = dc->bitmapHandle;
-        if (dc->bitmap && dc->bitmap->selectedInto == dc)
-            dc->bitmap->selectedInto = nullptr;
+        if (dc->bitmap)
+            dc->bitmap->detach(dc);
         dc->bitmap = b;
         dc->bitmapHandle = obj;
-        if (!b->stock)
-            b->selectedInto = dc;
-        // A new surface drops the clip (its size changed).
+        b->attach(dc);
         return old;
     }
     case OBJ_PEN: old = dc->pen; dc->pen = obj; return old;
@@ -637,7 +658,7 @@ BOOL DeleteObject(HGDIOBJ h)
         return 1; // stock objects stay
     if (o->type == OBJ_DC || o->type == OBJ_MEMDC)
         return 0;
-    if (o->type == OBJ_BITMAP && static_cast<Bitmap*>(o)->selectedInto)
+    if (o->type == OBJ_BITMAP && !static_cast<Bitmap*>(o)->users.empty())
         return 0; // still selected into a context
     remove(h);
     return 1;
@@ -981,8 +1002,8 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
         }
         ++done;
     }
-    if (b->selectedInto)
-        b->selectedInto->notify(0, 0, b->width, b->height);
+    for (DC* user : b->users)
+        user->notify(0, 0, b->width, b->height);
     return done;
 }
 
@@ -1112,8 +1133,8 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
 UINT GetDIBColorTable(HDC h, UINT start, UINT count, RGBQUAD* colors)
 {
     DC* dc = lookupDC(h);
-    if (!dc || !dc->bitmap || dc->bitmap->bpp > 8 || !colors)
-        return 0;
+    if (!dc || !dc->bitmap || dc->bitmap->bpp > 8 || !colors || !dc->bitmap->dibSection)
+        return 0; // a device bitmap has no colour table of its own
     const auto& t = dc->bitmap->colors;
     if (start >= t.size())
         return 0;

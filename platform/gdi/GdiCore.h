@@ -39,7 +39,12 @@ struct Bitmap : Object {
     uint8_t* bits = nullptr;           // into `storage`
     std::vector<uint8_t> storage;
     std::vector<RGBQUAD> colors;       // colour table (bpp <= 8)
+    // The contexts that draw on this bitmap (memory contexts it is selected into, window
+    // contexts over it). A bitmap in use is not deleted. `selectedInto` is the first of them.
+    std::vector<DC*> users;
     DC* selectedInto = nullptr;
+    void attach(DC* dc);
+    void detach(DC* dc);
 
     // The memory row that holds picture row y (0 = top).
     uint8_t* row(int y) { return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride; }

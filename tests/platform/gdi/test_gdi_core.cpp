@@ -49,10 +49,15 @@ TEST(GdiCore, SelectedBitmapCannotBeDeletedAndFreshContextIsMonochrome)
     ASSERT_NE(old, nullptr);
     EXPECT_EQ(GetObjectType(old), DWORD(OBJ_BITMAP));
     EXPECT_FALSE(DeleteObject(colour));
-    // A bitmap is in one context at a time.
+    // A second context may draw on the same bitmap; it stays until both let go.
     HDC dc2 = CreateCompatibleDC(screen);
-    EXPECT_EQ(SelectObject(dc2, colour), nullptr);
+    HGDIOBJ old2 = SelectObject(dc2, colour);
+    EXPECT_NE(old2, nullptr);
+    SetPixel(dc2, 1, 1, kRed);
+    EXPECT_EQ(GetPixel(dc, 1, 1), kRed);
     SelectObject(dc, old);
+    EXPECT_FALSE(DeleteObject(colour));
+    SelectObject(dc2, old2);
     EXPECT_TRUE(DeleteObject(colour));
     DeleteObject(mono);
     DeleteDC(dc);
@@ -176,6 +181,7 @@ TEST(GdiCore, WindowContextReportsChangedRectangles)
     EXPECT_EQ(seen[0].top, 3);
     EXPECT_EQ(seen[0].right, 3);
     EXPECT_EQ(seen[0].bottom, 4);
+    EXPECT_FALSE(DeleteObject(surface)); // in use by the window context
     DeleteDC(dc);
     EXPECT_TRUE(DeleteObject(surface));
 }
