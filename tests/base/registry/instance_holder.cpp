@@ -1,6 +1,7 @@
 // The running instance of the instance test: a main window with the marker as its direct
-// child. It prints the marker's window id and its main window's id, then waits for its
-// standard input to close.
+// child. It prints the marker's window id and its main window's id, then, until its
+// standard input closes, takes the hand-over value every 100 ms and prints "opened <path>"
+// for each path it takes.
 //     instance_holder [hidden]     with "hidden", the main window is never shown
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QMainWindow>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -37,5 +39,14 @@ int main(int argc, char** argv)
         char buf[64];
         if (::read(STDIN_FILENO, buf, sizeof buf) <= 0) app.quit();
     });
+    QTimer timer3;
+    QObject::connect(&timer3, &QTimer::timeout, &app, [] {
+        const QString path = Registry::TakeHandOver();
+        if (!path.isEmpty()) {
+            std::printf("opened %s\n", path.toUtf8().constData());
+            std::fflush(stdout);
+        }
+    });
+    timer3.start(100);
     return app.exec();
 }

@@ -3,8 +3,10 @@
 // itself.
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
+#include "tests/support/TempRegistry.h"
 
 #include <QMainWindow>
+#include <QDir>
 #include <QProcess>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -48,6 +50,11 @@ struct Holder {
 
     bool start(const QStringList& args = {})
     {
+        // A holder outside a hand-over test reads a store that holds nothing, never the user's.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!env.contains(QStringLiteral("GRABBO_REGISTRY")))
+            env.insert(QStringLiteral("GRABBO_REGISTRY"), QStringLiteral("/nonexistent/grabbo-test/registry"));
+        proc.setProcessEnvironment(env);
         proc.start(QStringLiteral(INSTANCE_HOLDER), args);
         if (!proc.waitForStarted(10000) || !proc.waitForReadyRead(20000)) return false;
         const QList<QByteArray> ids = proc.readLine().trimmed().split(' ');
@@ -142,4 +149,28 @@ TEST(WindowOrder, TheRaisedWindowComesFirst)
         QMainWindow* below = top == &a ? &b : &a;
         EXPECT_LT(index(v, top->winId()), index(v, below->winId())) << top->windowTitle().toStdString();
     }
+}
+
+TEST(HandOver, SecondStartHandsAnAbsolutePathToTheRunningInstance)
+{
+    testing_support::TempRegistry reg; // shared with the holder through the environment
+    Holder holder;
+    ASSERT_TRUE(holder.start());
+    HWND found = 0;
+    ASSERT_EQ(FindPrevInstance(found), 0);
+    const QString old = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(reg.folder()));
+    EXPECT_TRUE(HandOverFile(QStringLiteral("picture.png")));
+    EXPECT_TRUE(HandOverFile(QStringLiteral("second.png"))) << "waits until the first was taken";
+    QDir::setCurrent(old);
+    QStringList opened;
+    QElapsedTimer t;
+    t.start();
+    while (opened.size() < 2 && t.elapsed() < 10000) {
+        if (holder.proc.waitForReadyRead(200))
+            while (holder.proc.canReadLine()) opened << QString::fromUtf8(holder.proc.readLine().trimmed());
+    }
+    EXPECT_EQ(opened, (QStringList{QStringLiteral("opened ") + reg.folder() + QStringLiteral("/picture.png"),
+                                   QStringLiteral("opened ") + reg.folder() + QStringLiteral("/second.png")}));
+    EXPECT_EQ(RegGetStr(HKEY_CURRENT_USER, kHandOverKey, kHandOverValue), QString());
 }
