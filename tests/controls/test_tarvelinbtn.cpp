@@ -1,6 +1,7 @@
 // The push button: caption offsets, picture places over positions 0 to 6, the looks of
 // pressing, hovering and disabling, the keys, and the read-only InFocus.
 #include "controls/TarvelinBtn.h"
+#include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
@@ -343,4 +344,21 @@ TEST(TarvelinBtn, HoverPollRunsEveryUpdInterval)
     timers.advance(1000);
     EXPECT_EQ(polls, 5);
     TarvelinBtn::setPointerProbe(nullptr);
+}
+
+TEST(TarvelinBtn, PictureAboveTheCaptionIsPlacedAtOnceTheCaptionAtTheNextRelayout)
+{
+    TarvelinBtn b;
+    b.resize(97, 40);
+    b.setPicPosition(2);
+    b.relayout();
+    const double centred = b.captionTop(); // no picture yet
+    b.setPicture(blackSquare());
+    // The picture is centred vertically at once.
+    EXPECT_DOUBLE_EQ(b.picGeom().top, b.heightTw() / 2 - 16 * 15 / 2.0);
+    EXPECT_DOUBLE_EQ(b.captionTop(), centred);
+    b.relayout();
+    // Now the caption's top lies at the picture's bottom.
+    EXPECT_DOUBLE_EQ(b.captionTop(), vb::roundHalfEven(b.heightTw() / 2 + 240 - 120));
+    EXPECT_DOUBLE_EQ(b.captionTopNow(), b.captionTop());
 }
