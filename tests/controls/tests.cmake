@@ -9,3 +9,5 @@ target_compile_definitions(test_controls PRIVATE GRABBO_TESTS_DIR="${CMAKE_CURRE
 add_executable(controls_gallery controls_gallery/main.cpp)
 target_link_libraries(controls_gallery PRIVATE grabbo-controls)
 add_dependencies(controls_gallery grabbo-resources)
+
+grabbo_test(test_controls_x11 x11 SOURCES controls/test_controls_x11.cpp LIBS grabbo-controls Qt6::Test)
