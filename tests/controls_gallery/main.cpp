@@ -1,9 +1,10 @@
 // The controls gallery: every owner-drawn control in its states, in one window.
 //
-//   controls_gallery [--art <folder>] [--screenshot <file.png>]
+//   controls_gallery [--art <folder>] [--menu] [--screenshot <file.png>]
 //
 // The pictures come from the program folder's art/ folder (build/Grabbo/art) when it is there;
-// without it the buttons show plain squares. --screenshot grabs the window into a PNG and ends.
+// without it the buttons show plain squares. --menu opens the File menu (its pictures show);
+// --screenshot grabs the window into a PNG and ends.
 #include "controls/EasyToolBar.h"
 #include "controls/TarvelinBtn.h"
 #include "controls/TextScr.h"
@@ -58,6 +59,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QString shot;
     const QStringList args = app.arguments();
+    const bool openMenu = args.contains(QStringLiteral("--menu"));
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == QLatin1String("--art")) g_art = args[i + 1];
         if (args[i] == QLatin1String("--screenshot")) shot = args[i + 1];
@@ -108,8 +110,12 @@ int main(int argc, char** argv)
     button(c, QStringLiteral("OK"), 40, 28);
     auto* pressed = button(c, QStringLiteral("Нажата"), 130, 28);
     auto* disabled = button(c, QStringLiteral("Недоступна"), 220, 28);
-    disabled->setPicture(art(QStringLiteral("TBFile3"), Qt::darkBlue));
     disabled->setEnabledState(false);
+    auto* disabledPic = button(c, QStringLiteral("Недоступна"), 440, 64);
+    disabledPic->resize(95, 40);
+    disabledPic->setPicture(art(QStringLiteral("TBFile3"), Qt::darkBlue));
+    disabledPic->setPicPosition(2);
+    disabledPic->setEnabledState(false);
     auto* flat = button(c, QStringLiteral("obem False"), 310, 28);
     flat->setObem(false);
     for (int pos = 0; pos <= 6; ++pos) {
@@ -181,6 +187,8 @@ int main(int argc, char** argv)
     }
 
     win.show();
+    if (openMenu)
+        QTimer::singleShot(100, file, [file, bar] { file->popup(bar->mapToGlobal(QPoint(0, bar->height()))); });
     // The pressed look, shown as it stands while the mouse is held down.
     QTimer::singleShot(50, pressed, [pressed] { pressed->vniz(); });
     if (!shot.isEmpty()) {
