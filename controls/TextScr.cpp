@@ -164,12 +164,14 @@ bool TextScr::eventFilter(QObject* watched, QEvent* event)
             return true;
         default: break;
         }
-        // Typing: digits and Backspace pass; every other character is swallowed.
+        // Typing: digits and Backspace pass; every other character is swallowed. Tab, Enter
+        // and Esc are the dialog's keys (focus, default and cancel buttons) and go on to it.
         QString t = k->text();
         if (!t.isEmpty()) {
-            QChar c = t.at(0);
-            bool digit = c.unicode() >= '0' && c.unicode() <= '9';
-            if (!digit && c.unicode() != 8)
+            const char16_t c = t.at(0).unicode();
+            const bool digit = c >= u'0' && c <= u'9';
+            const bool dialogKey = c == u'\t' || c == u'\r' || c == 27 || k->key() == Qt::Key_Backtab;
+            if (!digit && c != 8 && !dialogKey)
                 return true;
         }
         break;

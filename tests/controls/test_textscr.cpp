@@ -44,6 +44,7 @@ TEST(TextScr, TypingAfterZeroRaisesTheTypedThenTheNormalisedText)
     r.seen.clear();
     for (auto k : {Qt::Key_Minus, Qt::Key_Period, Qt::Key_A, Qt::Key_Space})
         QTest::keyClick(t.Te(), k);
+    QTest::keyClick(t.Te(), Qt::Key_V, Qt::ControlModifier); // no pasting by keys either
     EXPECT_TRUE(r.seen.isEmpty());
     EXPECT_EQ(t.Text(), "7");
 }
