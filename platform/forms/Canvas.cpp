@@ -117,6 +117,13 @@ void Canvas::fillBackground(gdi::Bitmap& b, int x0, int y0, int x1, int y1) cons
     }
     if (picture_.isNull()) return;
     const int px1 = std::min(x1, picture_.width()), py1 = std::min(y1, picture_.height());
+    if (picture_.hasAlphaChannel()) {
+        if (x0 >= px1 || y0 >= py1) return;
+        QImage img = b.image();
+        QPainter p(&img);
+        p.drawImage(QPoint(x0, y0), picture_, QRect(x0, y0, px1 - x0, py1 - y0));
+        return;
+    }
     for (int y = y0; y < py1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(b.row(y));
         const auto* src = reinterpret_cast<const uint32_t*>(picture_.constScanLine(y));
@@ -254,9 +261,75 @@ int Canvas::toPixelsX(double v) const
 
 double Canvas::toScale(double pixels) const { return pixels / pixelsPerUnit(); }
 
+QImage Canvas::pictureImage(const gdi::PicturePtr& picture)
+{
+    if (!picture || !picture->Handle()) return {};
+    switch (picture->Type()) {
+    case PICTYPE_BITMAP: {
+        gdi::Bitmap* b = gdi::lookupBitmap(picture->Handle());
+        return b ? b->image().convertToFormat(QImage::Format_RGB32) : QImage();
+    }
+    case PICTYPE_ICON: return gdi::iconImage(picture->Handle()).convertToFormat(QImage::Format_ARGB32);
+    default: return {};
+    }
+}
+
+void Canvas::setPicture(const gdi::PicturePtr& picture)
+{
+    setPicture(pictureImage(picture));
+    if (!picture_.isNull()) pictureObject_ = picture;
+}
+
+gdi::PicturePtr Canvas::PictureObject()
+{
+    if (picture_.isNull()) return nullptr;
+    if (!pictureObject_) {
+        const QImage img = picture_.hasAlphaChannel() ? picture_.convertToFormat(QImage::Format_RGB32) : picture_;
+        HBITMAP bmp = gdi::createBitmap(img.width(), img.height(), 32, false, true);
+        if (!bmp) return nullptr;
+        gdi::Bitmap* b = gdi::lookupBitmap(bmp);
+        for (int y = 0; y < img.height(); ++y) std::memcpy(b->row(y), img.constScanLine(y), static_cast<size_t>(img.width()) * 4);
+        PICTDESC d{};
+        d.cbSizeofstruct = sizeof(PICTDESC);
+        d.picType = PICTYPE_BITMAP;
+        d.bmp.hbitmap = bmp;
+        if (OleCreatePictureIndirect(&d, 1, &pictureObject_) != S_OK) {
+            DeleteObject(bmp);
+            return nullptr;
+        }
+    }
+    return pictureObject_;
+}
+
+gdi::PicturePtr Canvas::ImageObject() const
+{
+    if (width_ == 0 || height_ == 0) return nullptr;
+    HBITMAP bmp = gdi::createBitmap(width_, height_, 32, false, true);
+    if (!bmp) return nullptr;
+    const gdi::Bitmap* k = gdi::lookupBitmap(keptBmp_);
+    gdi::Bitmap* b = gdi::lookupBitmap(bmp);
+    for (int y = 0; y < height_; ++y) std::memcpy(b->row(y), k->row(y), static_cast<size_t>(width_) * 4);
+    PICTDESC d{};
+    d.cbSizeofstruct = sizeof(PICTDESC);
+    d.picType = PICTYPE_BITMAP;
+    d.bmp.hbitmap = bmp;
+    gdi::PicturePtr out;
+    if (OleCreatePictureIndirect(&d, 1, &out) != S_OK) {
+        DeleteObject(bmp);
+        return nullptr;
+    }
+    return out;
+}
+
 void Canvas::setPicture(const QImage& picture)
 {
-    picture_ = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+    pictureObject_.reset();
+    if (picture.isNull())
+        picture_ = QImage();
+    else if (picture.hasAlphaChannel())
+        picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    else
+        picture_ = picture.convertToFormat(QImage::Format_RGB32);
     fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, INT_MAX, INT_MAX);
     syncWindow(RECT{0, 0, INT_MAX, INT_MAX});
 }

@@ -15,6 +15,7 @@
 // Coordinates of the methods are in the scale units of ScaleMode (1 twips, 3 pixels), turned
 // into pixels by one rule: the nearest whole pixel, halves to even. The pixel geometry of
 // PSet, Line and Circle is GDI's (pens, ROP2 draw modes, brushes).
+#include "platform/gdi/Picture.h"
 #include "platform/gdi/gdi.h"
 
 #include <QImage>
@@ -108,8 +109,19 @@ public:
 
     // Picture: the stored picture, drawn at (0, 0) under everything. Setting it renews the
     // kept image (background, picture) and the window.
+    // Pictures with alpha (icons, cursors) are drawn over the background.
     const QImage& Picture() const { return picture_; }
     void setPicture(const QImage& picture);
+    // The same with picture objects (bitmaps, icons and cursors; a metafile picture shows
+    // nothing here). A null or empty object empties the Picture.
+    void setPicture(const gdi::PicturePtr& picture);
+    // The Picture as a picture object (the one that was set, or one made from the image);
+    // nullptr when the box has no picture.
+    gdi::PicturePtr PictureObject();
+    // A new picture object holding a copy of the kept image (`Picture = Image`).
+    gdi::PicturePtr ImageObject() const;
+    // The pixels of a picture object (straight ARGB32 for icons, RGB32 for bitmaps).
+    static QImage pictureImage(const gdi::PicturePtr& picture);
     // Image: a copy of the kept image.
     QImage Image() const;
     HBITMAP ImageHandle() const { return keptBmp_; }
@@ -187,6 +199,7 @@ private:
     double currentX_ = 0, currentY_ = 0;
     bool fontTransparent_ = true;
     QImage picture_;
+    gdi::PicturePtr pictureObject_;
 };
 
 } // namespace forms

@@ -165,6 +165,14 @@ void PictureBox::setPicture(const QImage& picture)
     canvas_.setPicture(picture);
 }
 
+void PictureBox::setPicture(const gdi::PicturePtr& picture)
+{
+    const QImage img = Canvas::pictureImage(picture);
+    if (autoSize_ && !img.isNull()) setInnerSize(img.width(), img.height());
+    fit();
+    canvas_.setPicture(picture);
+}
+
 void PictureBox::setBackColor(uint32_t c)
 {
     fit();

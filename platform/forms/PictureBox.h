@@ -73,7 +73,10 @@ public:
     // Picture: AutoSize sizes the box to it. Image: the kept image.
     const QImage& Picture() const { fit(); return canvas_.Picture(); }
     void setPicture(const QImage& picture);
+    void setPicture(const gdi::PicturePtr& picture);
+    gdi::PicturePtr PictureObject() { fit(); return canvas_.PictureObject(); }
     QImage Image() const { fit(); return canvas_.Image(); }
+    gdi::PicturePtr ImageObject() const { fit(); return canvas_.ImageObject(); }
 
     uint32_t BackColor() const { fit(); return canvas_.BackColor(); }
     void setBackColor(uint32_t c);

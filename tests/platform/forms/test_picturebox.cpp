@@ -485,3 +485,56 @@ TEST(HandOffPicture, TheMainWindowsTempPicAsItLaysItOut)
     EXPECT_EQ(tempPic.Point(40, 30), 0xC0C0C0);
     EXPECT_FALSE(tempPic.isVisible());
 }
+
+TEST(PictureBoxPicture, PictureObjectsOfBitmapsAndIcons)
+{
+    Box b(8, 8);
+    // Image as a picture object is a copy: later drawing does not change it.
+    b.pb.PSet(1, 1, kRed);
+    gdi::PicturePtr img = b.pb.ImageObject();
+    ASSERT_TRUE(img);
+    EXPECT_EQ(img->Type(), PICTYPE_BITMAP);
+    EXPECT_EQ(img->pixelWidth(), 8);
+    b.pb.PSet(2, 2, kBlue);
+    b.pb.setPicture(img); // Picture = Image
+    b.pb.Cls();
+    EXPECT_EQ(b.pb.Point(1, 1), static_cast<int32_t>(kRed));
+    EXPECT_EQ(b.pb.Point(2, 2), static_cast<int32_t>(kWhite));
+    EXPECT_EQ(b.pb.PictureObject(), img);
+
+    // An icon with transparent pixels shows the background through them.
+    QImage argb(4, 4, QImage::Format_ARGB32);
+    argb.fill(Qt::transparent);
+    argb.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    HICON icon = gdi::createIcon(argb, 0, 0, false);
+    PICTDESC d{};
+    d.cbSizeofstruct = sizeof(PICTDESC);
+    d.picType = PICTYPE_ICON;
+    d.icon.hicon = icon;
+    gdi::PicturePtr pic;
+    ASSERT_EQ(OleCreatePictureIndirect(&d, 1, &pic), S_OK);
+    b.pb.setBackColor(kGreen);
+    b.pb.setPicture(pic);
+    EXPECT_EQ(b.pb.Point(0, 0), static_cast<int32_t>(kBlue));
+    EXPECT_EQ(b.pb.Point(1, 1), static_cast<int32_t>(kGreen));
+    EXPECT_EQ(b.pb.Point(5, 5), static_cast<int32_t>(kGreen));
+    b.pb.setPicture(gdi::PicturePtr());
+    EXPECT_EQ(b.pb.PictureObject(), nullptr);
+    EXPECT_EQ(b.pb.Point(0, 0), static_cast<int32_t>(kGreen));
+}
+
+TEST(PictureBoxPointer, MousePointerAndMouseIcon)
+{
+    PictureBox pb;
+    EXPECT_EQ(pb.MousePointer(), vbDefault);
+    pb.setMousePointer(vbCrosshair);
+    EXPECT_EQ(pb.cursor().shape(), Qt::CrossCursor);
+    pb.setMousePointer(vbSizeNS);
+    EXPECT_EQ(pb.cursor().shape(), Qt::SizeVerCursor);
+    QImage icon(16, 16, QImage::Format_ARGB32);
+    icon.fill(qRgba(0, 0, 0, 255));
+    pb.setMouseIcon(icon, 3, 4);
+    pb.setMousePointer(vbCustom);
+    EXPECT_EQ(pb.cursor().shape(), Qt::BitmapCursor);
+    EXPECT_EQ(pb.cursor().hotSpot(), QPoint(3, 4));
+}
