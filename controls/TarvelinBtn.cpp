@@ -363,7 +363,9 @@ void TarvelinBtn::mouseReleaseEvent(QMouseEvent* ev)
     const bool inside = overFon(ev->position());
     emit MouseUp(b, s, x, y);
     vverh();
-    if (ev->button() == Qt::LeftButton && inside && isEnabled())
+    const bool second = afterDblClick_;
+    afterDblClick_ = false;
+    if (ev->button() == Qt::LeftButton && inside && isEnabled() && !second)
         emit Click();
 }
 
@@ -371,7 +373,8 @@ void TarvelinBtn::mouseDoubleClickEvent(QMouseEvent* ev)
 {
     if (!overFon(ev->position()))
         return;
-    fonPressed_ = true; // the release that follows is fon's MouseUp
+    fonPressed_ = true; // the release that follows is fon's MouseUp, without a second Click
+    afterDblClick_ = true;
     if (ev->button() == Qt::LeftButton)
         emit DblClick();
 }

@@ -181,6 +181,7 @@ private:
     bool line1Dark_ = false;
     bool focusBox_ = false;
     bool fonPressed_ = false;
+    bool afterDblClick_ = false;
     forms::Canvas pole_{nullptr, forms::vbPixels}; // Pole: scratch for the disabled picture
     forms::Timer upd_{1, false};
     forms::Timer timer1_{200, false};

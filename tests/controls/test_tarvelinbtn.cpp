@@ -199,6 +199,15 @@ TEST(TarvelinBtn, ClickByMouseAndSpace)
     QTest::mouseClick(&b, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_EQ(seen, (QStringList{"MouseDown 2"}));
     seen.clear();
+    QObject::connect(&b, &TarvelinBtn::DblClick, [&] { seen << "DblClick"; });
+    // A double click: press, release, then the second press comes as the double click.
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseDClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(seen, (QStringList{"MouseDown 1", "Click", "DblClick"}));
+    seen.clear();
+    // The last column and row are not the caption area.
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(b.width() - 1, 10));
+    EXPECT_TRUE(seen.isEmpty());
     QTest::keyPress(&b, Qt::Key_Space);
     EXPECT_TRUE(b.pressedLook());
     QTest::keyRelease(&b, Qt::Key_Space);
