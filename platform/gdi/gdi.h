@@ -19,6 +19,13 @@ typedef int32_t LONG;
 typedef uint32_t UINT;
 typedef uint32_t COLORREF;
 
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
 // Handles are small numbers (they fit in a 32-bit Long, as the program stores them).
 typedef struct GdiHandle_* HGDIOBJ;
 typedef HGDIOBJ HDC;
