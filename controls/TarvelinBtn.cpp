@@ -1,6 +1,7 @@
 #include "controls/TarvelinBtn.h"
 
 #include "controls/ControlColors.h"
+#include "platform/forms/FontCharset.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiUser.h"
@@ -569,6 +570,13 @@ void TarvelinBtn::changeEvent(QEvent* ev)
 {
     if (ev->type() == QEvent::EnabledChange)
         relayout();
+    // A font set on the button itself (the language's "Arial" and character set, applied to
+    // every control of a window) is the caption's Font: its name and character set.
+    if (ev->type() == QEvent::FontChange && testAttribute(Qt::WA_SetFont)) {
+        captionFont_.Name = QWidget::font().family();
+        captionFont_.Charset = forms::fontCharset(this);
+        relayout();
+    }
     QWidget::changeEvent(ev);
 }
 

@@ -371,3 +371,17 @@ TEST(TarvelinBtn, PictureAboveTheCaptionIsPlacedAtOnceTheCaptionAtTheNextRelayou
     EXPECT_DOUBLE_EQ(b.captionTop(), vb::roundHalfEven(b.heightTw() / 2 + 240 - 120));
     EXPECT_DOUBLE_EQ(b.captionTopNow(), b.captionTop());
 }
+
+TEST(TarvelinBtn, TheLanguageFontOfTheWindowReachesTheCaption)
+{
+    QWidget dialog;
+    auto* b = new TarvelinBtn(&dialog);
+    b->setFont(forms::Font{"Times New Roman", 10});
+    QFont f = b->QWidget::font();
+    f.setFamily("Arial");
+    b->QWidget::setFont(f); // what LngApplyFont does to each control
+    EXPECT_EQ(b->FontName(), "Arial");
+    EXPECT_FLOAT_EQ(b->FontSize(), 10); // the name only
+    dialog.setFont(QFont("Courier New")); // the window's own font does not reach it
+    EXPECT_EQ(b->FontName(), "Arial");
+}
