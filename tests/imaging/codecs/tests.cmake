@@ -9,3 +9,7 @@ grabbo_test(test_psd unit
   SOURCES imaging/codecs/test_psd.cpp
   LIBS grabbo-imaging tlpsdload-core)
 add_dependencies(test_psd tlpsdload)
+grabbo_test(test_format_modules offscreen
+  SOURCES imaging/codecs/test_format_modules.cpp
+  LIBS grabbo-imaging mpng-core)
+add_dependencies(test_format_modules mpng tlpsdload)
