@@ -3,6 +3,8 @@
 #include "platform/forms/Events.h"
 #include "platform/forms/Handles.h"
 #include "platform/forms/Screen.h"
+#include "platform/gdi/GdiCore.h"
+#include "platform/gdi/GdiUser.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QDragEnterEvent>
@@ -208,19 +210,19 @@ void PictureBox::paintEvent(QPaintEvent*)
     QPainter p(this);
     const int b = borderPixels();
     if (b) {
-        // The fixed single border: a sunken 3-D frame of two pixels.
-        const QPalette pal = palette();
+        // The fixed single border: a sunken 3-D frame of two pixels in the system colours.
+        auto sys = [](int index) { return QColor::fromRgb(gdi::bgrx(GetSysColor(index))); };
         const int w = width(), h = height();
-        p.setPen(pal.color(QPalette::Dark));
+        p.setPen(sys(COLOR_BTNSHADOW));
         p.drawLine(0, 0, w - 2, 0);
         p.drawLine(0, 0, 0, h - 2);
-        p.setPen(pal.color(QPalette::Shadow));
+        p.setPen(sys(COLOR_3DDKSHADOW));
         p.drawLine(1, 1, w - 3, 1);
         p.drawLine(1, 1, 1, h - 3);
-        p.setPen(pal.color(QPalette::Light));
+        p.setPen(sys(COLOR_BTNHIGHLIGHT));
         p.drawLine(0, h - 1, w - 1, h - 1);
         p.drawLine(w - 1, 0, w - 1, h - 1);
-        p.setPen(pal.color(QPalette::Midlight));
+        p.setPen(sys(COLOR_3DLIGHT));
         p.drawLine(1, h - 2, w - 2, h - 2);
         p.drawLine(w - 2, 1, w - 2, h - 2);
     }

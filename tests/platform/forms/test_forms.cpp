@@ -7,6 +7,9 @@
 #include "platform/forms/PropertyStore.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
+#include "platform/forms/Webdings.h"
+#include "platform/forms/Font.h"
+#include "platform/forms/FontCharset.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeTimers.h"
 
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -442,4 +446,68 @@ TEST(ClipboardBitmaps, APictureGoesInAndComesBackAsRGB32)
     Clipboard::Clear();
     EXPECT_FALSE(Clipboard::GetFormat(Clipboard::vbCFBitmap));
     EXPECT_TRUE(Clipboard::GetData().isNull());
+}
+
+TEST(FontObject, TravelsWithItsCharsetAndIsTheAmbientFontOfHostedControls)
+{
+    QWidget host;
+    Font f;
+    f.Name = QStringLiteral("Arial");
+    f.Size = 9.75f;
+    f.Bold = true;
+    f.Underline = true;
+    f.Charset = 204;
+    setFont(&host, f);
+    const Font back = fontOf(&host);
+    EXPECT_EQ(back.Name, u"Arial");
+    EXPECT_FLOAT_EQ(back.Size, 9.75f);
+    EXPECT_TRUE(back.Bold);
+    EXPECT_FALSE(back.Italic);
+    EXPECT_TRUE(back.Underline);
+    EXPECT_EQ(back.Charset, 204);
+    EXPECT_EQ(back.Weight(), 700);
+    QWidget control(&host);
+    EXPECT_EQ(ambientFont(&control), back);
+    EXPECT_EQ(fontCharset(&host), 204);
+}
+
+TEST(Webdings, GlyphsAreDrawnAsTheirShapes)
+{
+    EXPECT_TRUE(isWebdingsFace(QStringLiteral(" webdings")));
+    EXPECT_FALSE(isWebdingsFace(QStringLiteral("Arial")));
+    // The ink of one glyph in a 30 x 30 cell: its extent per row and per column.
+    auto ink = [](const QString& glyph) {
+        QImage img(30, 30, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        drawWebdings(p, QRectF(0, 0, 30, 30), glyph, 22.5, Qt::black); // a 30-pixel cell
+        p.end();
+        struct Ink {
+            std::vector<int> rows, cols; // count of black pixels
+            int total = 0;
+        } r;
+        r.rows.assign(30, 0);
+        r.cols.assign(30, 0);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 30; ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == 0) ++r.rows[y], ++r.cols[x], ++r.total;
+        return r;
+    };
+    auto first = [](const std::vector<int>& v) { return int(std::find_if(v.begin(), v.end(), [](int n) { return n > 0; }) - v.begin()); };
+    auto last = [](const std::vector<int>& v) { return int(v.rend() - std::find_if(v.rbegin(), v.rend(), [](int n) { return n > 0; })) - 1; };
+
+    const auto down = ink(QStringLiteral("6"));
+    ASSERT_GT(down.total, 20);
+    EXPECT_GT(down.rows[first(down.rows)], down.rows[last(down.rows)]); // wide at the top
+    const auto play = ink(QStringLiteral("4"));
+    ASSERT_GT(play.total, 20);
+    EXPECT_GT(play.cols[first(play.cols)], play.cols[last(play.cols)]); // wide at the left
+    const auto stop = ink(QStringLiteral("<"));
+    ASSERT_GT(stop.total, 20);
+    EXPECT_EQ(stop.rows[first(stop.rows)], stop.rows[last(stop.rows)]); // a square
+    EXPECT_EQ(stop.total, stop.rows[first(stop.rows)] * (last(stop.rows) - first(stop.rows) + 1));
+    EXPECT_NEAR(last(stop.rows) - first(stop.rows), last(stop.cols) - first(stop.cols), 1);
+    // Centred in the cell.
+    EXPECT_NEAR(first(stop.cols) + last(stop.cols), 29, 2);
+    EXPECT_NEAR(first(down.rows) + last(down.rows), 29, 3);
 }

@@ -538,3 +538,21 @@ TEST(PictureBoxPointer, MousePointerAndMouseIcon)
     EXPECT_EQ(pb.cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(pb.cursor().hotSpot(), QPoint(3, 4));
 }
+
+TEST(PictureBoxBorder, ASunkenFrameOfTwoPixelsAroundTheInnerArea)
+{
+    PictureBox pb;
+    pb.setScaleMode(vbPixels);
+    pb.setInnerSize(10, 6);
+    pb.setAutoRedraw(true);
+    pb.setBackColor(0x00FF00);
+    const QImage shot = pb.grab().toImage();
+    ASSERT_EQ(shot.size(), QSize(14, 10));
+    auto rgb = [&](int x, int y) { const QRgb p = shot.pixel(x, y); return RGB(qRed(p), qGreen(p), qBlue(p)); };
+    EXPECT_EQ(rgb(0, 0), GetSysColor(COLOR_BTNSHADOW));
+    EXPECT_EQ(rgb(1, 1), GetSysColor(COLOR_3DDKSHADOW));
+    EXPECT_EQ(rgb(13, 9), GetSysColor(COLOR_BTNHIGHLIGHT));
+    EXPECT_EQ(rgb(12, 8), GetSysColor(COLOR_3DLIGHT));
+    EXPECT_EQ(rgb(2, 2), 0x00FF00u);
+    EXPECT_EQ(rgb(11, 7), 0x00FF00u);
+}
