@@ -13,4 +13,5 @@ GRABBO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-xkb-utils
   imagemagick libmagick++-dev libgif-dev giflib-tools
+  clang-14 libfuzzer-14-dev libclang-rt-14-dev
 )
