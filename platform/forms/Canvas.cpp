@@ -75,7 +75,16 @@ void installWindowDCProvider()
 
 HDC Canvas::newWindowDC()
 {
-    return gdi::createWindowDC(hwndOf(owner_), windowBmp_, [this](const RECT&) { windowChanged(); });
+    // Contexts released already leave the list here.
+    lent_.erase(std::remove_if(lent_.begin(), lent_.end(),
+                               [this](HDC h) {
+                                   gdi::DC* d = gdi::lookupDC(h);
+                                   return !d || d->bitmapHandle != windowBmp_;
+                               }),
+                lent_.end());
+    HDC h = gdi::createWindowDC(hwndOf(owner_), windowBmp_, [this](const RECT&) { windowChanged(); });
+    if (h) lent_.push_back(h);
+    return h;
 }
 
 Canvas::Canvas(QWidget* owner, int scaleMode) : owner_(owner), scaleMode_(scaleMode)
@@ -95,6 +104,9 @@ Canvas::Canvas(QWidget* owner, int scaleMode) : owner_(owner), scaleMode_(scaleM
 
 Canvas::~Canvas()
 {
+    // A context someone still holds would point at this window's pixels: it goes too.
+    for (HDC h : lent_)
+        if (gdi::DC* d = gdi::lookupDC(h); d && d->bitmapHandle == windowBmp_) DeleteDC(h);
     DeleteDC(keptDC_);
     DeleteDC(windowDC_);
     DeleteObject(keptBmp_);

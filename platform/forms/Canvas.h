@@ -22,6 +22,7 @@
 #include <QString>
 #include <functional>
 #include <limits>
+#include <vector>
 
 class QPainter;
 class QWidget;
@@ -200,6 +201,7 @@ private:
     bool fontTransparent_ = true;
     QImage picture_;
     gdi::PicturePtr pictureObject_;
+    std::vector<HDC> lent_; // contexts given out by newWindowDC
 };
 
 } // namespace forms

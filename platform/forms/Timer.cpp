@@ -30,7 +30,10 @@ public:
     {
         auto it = timers_.find(t);
         if (it != timers_.end()) {
+            // A timer may be stopped or destroyed from its own tick: the QTimer goes later.
             it->second->stop();
+            it->second->disconnect();
+            it->second.release()->deleteLater();
             timers_.erase(it);
         }
     }

@@ -20,6 +20,8 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPointer>
+#include <QElapsedTimer>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -510,4 +512,32 @@ TEST(Webdings, GlyphsAreDrawnAsTheirShapes)
     // Centred in the cell.
     EXPECT_NEAR(first(stop.cols) + last(stop.cols), 29, 2);
     EXPECT_NEAR(first(down.rows) + last(down.rows), 29, 3);
+}
+
+TEST(Timers, OnQtsTimersA1msTimerTicksNoFasterThanTheResolution)
+{
+    Timer t(1);
+    int ticks = 0;
+    t.onTimer = [&] { ++ticks; };
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks < 3 && clock.elapsed() < 5000) QTest::qWait(5);
+    const qint64 elapsed = clock.elapsed();
+    EXPECT_GE(ticks, 3);
+    EXPECT_GE(elapsed, 3 * kTimerResolutionMs - 5); // three ticks take three periods
+}
+
+TEST(Timers, ATimerMayBeDestroyedFromItsOwnTick)
+{
+    auto* t = new Timer(20);
+    bool ran = false;
+    t->onTimer = [&] {
+        ran = true;
+        delete t;
+    };
+    QElapsedTimer clock;
+    clock.start();
+    while (!ran && clock.elapsed() < 5000) QTest::qWait(5);
+    QTest::qWait(50);
+    EXPECT_TRUE(ran);
 }

@@ -556,3 +556,14 @@ TEST(PictureBoxBorder, ASunkenFrameOfTwoPixelsAroundTheInnerArea)
     EXPECT_EQ(rgb(2, 2), 0x00FF00u);
     EXPECT_EQ(rgb(11, 7), 0x00FF00u);
 }
+
+TEST(PictureBoxContexts, AContextFromGetDCDiesWithItsWindow)
+{
+    auto* pb = new PictureBox;
+    pb->setInnerSize(10, 10);
+    HDC dc = GetDC(pb->hWnd());
+    ASSERT_NE(dc, nullptr);
+    delete pb;
+    EXPECT_EQ(SetPixel(dc, 1, 1, kRed), CLR_INVALID); // no longer a context; nothing breaks
+    EXPECT_EQ(GetDC(0x4FFFFFFF), nullptr);
+}
