@@ -81,15 +81,9 @@ uint32_t picturePixel(const gdi::PicturePtr& pic, int x, int y)
     return c;
 }
 
-class KitFolder : public testing::Test {
+// Files of one test in a folder of their own, and the message boxes they show.
+class FormatModules : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
-        if (dir.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        kits::setKitFolder(QString::fromUtf8(dir));
-    }
-    void TearDown() override { kits::setKitFolder(QString()); }
     QString file(const char* name, const Bytes& b)
     {
         const QString p = tmp.filePath(QString::fromLatin1(name));
@@ -100,7 +94,17 @@ protected:
     FakeMsgBox boxes;
 };
 
-using FormatModules = KitFolder;
+// The same with the kits of the build's program folder.
+class KitModules : public FormatModules {
+protected:
+    void SetUp() override
+    {
+        const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
+        if (dir.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
+        kits::setKitFolder(QString::fromUtf8(dir));
+    }
+    void TearDown() override { kits::setKitFolder(QString()); }
+};
 
 } // namespace
 
@@ -202,15 +206,24 @@ TEST_F(FormatModules, WbmpReadWriteAndMessages)
     EXPECT_EQ(h.pixel(3, 2), W);
     EXPECT_EQ(h.pixel(2, 1), W);
 
-    // 256 x 1 is refused with the size message, and no file is touched.
-    forms::PictureBox wide;
-    paint(wide, 256, 1, [](int, int) { return 0u; });
-    ASSERT_TRUE(writeAll(g, Bytes{9, 9}));
-    EXPECT_FALSE(modWBmp::SaveWBMP(g, wide));
-    EXPECT_EQ(readAll(g), (Bytes{9, 9}));
-    ASSERT_GE(boxes.count(), 1u);
-    EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("Слишком больщой рисунок.")));
-    EXPECT_TRUE(boxes.last().prompt.endsWith(QStringLiteral("\r\nСначала уменьшите рисунок.")));
+    // 255 x 255 is written; 256 x 1 and 1 x 256 are refused with the size message, and no
+    // file is touched.
+    forms::PictureBox largest;
+    paint(largest, 255, 255, [](int, int) { return 0u; });
+    ASSERT_TRUE(modWBmp::SaveWBMP(g, largest));
+    EXPECT_EQ(readAll(g).size(), 2u + 2u + 2u + 255u * 32u);
+    EXPECT_EQ(boxes.count(), 0u);
+    for (const auto& [w, hgt] : {std::pair{256, 1}, std::pair{1, 256}}) {
+        forms::PictureBox wide;
+        paint(wide, w, hgt, [](int, int) { return 0u; });
+        ASSERT_TRUE(writeAll(g, Bytes{9, 9}));
+        boxes.clear();
+        EXPECT_FALSE(modWBmp::SaveWBMP(g, wide));
+        EXPECT_EQ(readAll(g), (Bytes{9, 9}));
+        ASSERT_EQ(boxes.count(), 1u);
+        EXPECT_TRUE(boxes.last().prompt.startsWith(QStringLiteral("Слишком больщой рисунок.")));
+        EXPECT_TRUE(boxes.last().prompt.endsWith(QStringLiteral("\r\nСначала уменьшите рисунок.")));
+    }
 
     boxes.clear();
     EXPECT_FALSE(modWBmp::LoadWBMP(tmp.filePath(QStringLiteral("none.wbmp")), h.box, 0));
@@ -278,7 +291,7 @@ TEST_F(FormatModules, PcxPictures)
     EXPECT_EQ(boxes.calls()[2].prompt, QStringLiteral("Не удаётся загрузить PCX файл!"));
 }
 
-TEST_F(FormatModules, LoadPngGivesAPictureOrNothing)
+TEST_F(KitModules, LoadPngGivesAPictureOrNothing)
 {
     PngSpec s;
     s.width = 2;
@@ -303,7 +316,7 @@ TEST_F(FormatModules, LoadPngGivesAPictureOrNothing)
 // The three save modes of a screen bitmap: IHDR bytes 24 and 25, the palette of an 8-bit
 // file equal to the colour table GetDIBits gave, 24-bit pixels exact with the top row first,
 // and a 32-bit file opaque.
-TEST_F(FormatModules, SavePngModes)
+TEST_F(KitModules, SavePngModes)
 {
     const int w = 4, h = 3;
     const HDC screen = GetDC(0);
@@ -383,7 +396,7 @@ TEST_F(FormatModules, SavePngModes)
     EXPECT_THROW(ModPNG::SavePNG(pic, tmp.filePath(QStringLiteral("x.png")), 24, 0), vb::RuntimeError);
 }
 
-TEST_F(FormatModules, LoadPsdDrawsUprightAndListsLayers)
+TEST_F(KitModules, LoadPsdDrawsUprightAndListsLayers)
 {
     PsdSpec s;
     s.width = 3;
