@@ -257,11 +257,23 @@ inline uint32_t rop3Generic(uint8_t code, uint32_t p, uint32_t s, uint32_t d)
     return r;
 }
 
+// The inputs that are present are chosen outside the loop, so the loops vectorise.
 template <class F>
-void loop(uint32_t* d, const uint32_t* s, const uint32_t* p, int n, F f)
+void loop(uint32_t* __restrict d, const uint32_t* s, const uint32_t* p, int n, F f)
 {
-    for (int i = 0; i < n; ++i)
-        d[i] = f(p ? p[i] : 0, s ? s[i] : 0, d[i]);
+    if (s && p) {
+        for (int i = 0; i < n; ++i)
+            d[i] = f(p[i], s[i], d[i]);
+    } else if (s) {
+        for (int i = 0; i < n; ++i)
+            d[i] = f(0u, s[i], d[i]);
+    } else if (p) {
+        for (int i = 0; i < n; ++i)
+            d[i] = f(p[i], 0u, d[i]);
+    } else {
+        for (int i = 0; i < n; ++i)
+            d[i] = f(0u, 0u, d[i]);
+    }
 }
 
 } // namespace
@@ -607,6 +619,45 @@ bool stretchCore(DC& dst, int x, int y, int w, int h, const Bitmap& src, const D
             blitRect(*dst.bitmap, &dst, c.left(), c.top(), c.width(), c.height(), &src, srcDC, sx + (c.left() - x),
                      sy + (c.top() - y), rop, ropUsesPattern(rop) ? &pat : nullptr);
         dst.notify(l, t, r, b);
+        return true;
+    }
+    const int mode0 = dst.stretchMode;
+    const bool pickOnly = mode0 == COLORONCOLOR || (sw <= w && sh <= h);
+    if (pickOnly && rop == SRCCOPY && src.bpp == 32 && dst.bitmap->bpp == 32 && &src != dst.bitmap) {
+        // Nearest pixels straight into the destination rows; a row that repeats the source
+        // row of the row above is a copy of it.
+        std::vector<int> cols(static_cast<size_t>(w));
+        for (int i = 0; i < w; ++i) {
+            const int k = flipX ? w - 1 - i : i;
+            cols[size_t(i)] = sx + static_cast<int>(((int64_t(k) * 2 + 1) * sw) / (int64_t(2) * w));
+        }
+        Bitmap& d = *dst.bitmap;
+        for (const QRect& c : clipRects(dst, x, y, x + w, y + h)) {
+            int prevRow = INT32_MIN;
+            const int n = c.width();
+            for (int py = c.top(); py <= c.bottom(); ++py) {
+                const int j = py - y;
+                const int k = flipY ? h - 1 - j : j;
+                const int sr = sy + static_cast<int>(((int64_t(k) * 2 + 1) * sh) / (int64_t(2) * h));
+                uint32_t* out = reinterpret_cast<uint32_t*>(d.row(py)) + c.left();
+                if (sr == prevRow) {
+                    std::memcpy(out, reinterpret_cast<uint32_t*>(d.row(py - 1)) + c.left(), size_t(n) * 4);
+                    continue;
+                }
+                prevRow = sr;
+                if (sr < 0 || sr >= src.height) {
+                    std::fill(out, out + n, 0u);
+                    continue;
+                }
+                const uint32_t* in = reinterpret_cast<const uint32_t*>(src.row(sr));
+                const int* col = cols.data() + (c.left() - x);
+                for (int i = 0; i < n; ++i) {
+                    const int sc = col[i];
+                    out[i] = (sc >= 0 && sc < src.width) ? in[sc] : 0u;
+                }
+            }
+        }
+        dst.notify(x, y, x + w, y + h);
         return true;
     }
     // Build the stretched source (in source raw values) then blit it through the ROP.
