@@ -1,6 +1,8 @@
 #include "controls/cPicInMenu.h"
 
 #include "platform/forms/Handles.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -49,7 +51,7 @@ void cPicInMenu::FreeMem()
     items_.clear();
 }
 
-void cPicInMenu::SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched, const QString& IgnoreList)
+void cPicInMenu::SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched, const QString& IgnoreList, int stripH)
 {
     // Check the whole list first, so that a bad one changes nothing.
     const auto ignored = parseIgnoreList(IgnoreList);
@@ -62,7 +64,7 @@ void cPicInMenu::SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched
     FreeMem();
     counter_ = 0;
     checkSize_ = GetPictureSize();
-    const int H = pic.height();
+    const int H = stripH >= 0 ? stripH : pic.height();
     if (!menuBar)
         return;
     const QList<QAction*> bar = menuBar->actions();
@@ -113,6 +115,25 @@ void cPicInMenu::SetMenuPic(std::uintptr_t frmHWND, const QImage& pic, bool Stre
         return;
     }
     SetMenuPic(bar, pic, Stretched, IgnoreList);
+}
+
+int cPicInMenu::stripHeight(const forms::PictureBox& pic)
+{
+    const double h = pic.ScaleMode() == forms::vbPixels ? pic.ScaleHeight() : pic.ScaleHeight() / forms::Screen::TwipsPerPixelY;
+    return int(vb::roundHalfEven(h));
+}
+
+void cPicInMenu::SetMenuPic(std::uintptr_t frmHWND, const forms::PictureBox& pic, bool Stretched, const QString& IgnoreList)
+{
+    const QImage strip = pic.canvas().Image();
+    QMenuBar* bar = menuBarOf(frmHWND);
+    if (!bar) {
+        parseIgnoreList(IgnoreList);
+        FreeMem();
+        counter_ = 0;
+        return;
+    }
+    SetMenuPic(bar, strip, Stretched, IgnoreList, stripHeight(pic));
 }
 
 void cPicInMenu::SetPictureToItem(QMenuBar* menuBar, int nomerMenu, int nomerItem, const QPixmap& unchecked,

@@ -17,6 +17,9 @@
 #include <QAction>
 class QMenu;
 class QMenuBar;
+namespace forms {
+class PictureBox;
+}
 
 namespace controls {
 
@@ -33,10 +36,14 @@ public:
     // pic: the strip; stretched: every piece scaled to the check size. The ignore list is
     // checked whole before anything changes: a malformed list fails with a type mismatch and
     // leaves the menus as they were.
-    void SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched, const QString& IgnoreList);
+    void SetMenuPic(QMenuBar* menuBar, const QImage& pic, bool Stretched, const QString& IgnoreList, int H = -1);
     // The same for the menu bar of a window given by its handle (none: no pictures).
     void SetMenuPic(std::uintptr_t frmHWND, const QImage& pic, bool Stretched, const QString& IgnoreList);
     static QMenuBar* menuBarOf(std::uintptr_t hwnd);
+    // The strip held by a picture box (its kept image); H from its scale: the scale height
+    // in pixels, or in twips divided by TwipsPerPixelY.
+    void SetMenuPic(std::uintptr_t frmHWND, const forms::PictureBox& pic, bool Stretched, const QString& IgnoreList);
+    static int stripHeight(const forms::PictureBox& pic);
     // Draws piece n of a strip whose pieces have side nSize into `out` at (0, 0).
     QImage GetCusok(int nSize, const QImage& strip, int n, bool NotStretched) const;
     void FreeMem();

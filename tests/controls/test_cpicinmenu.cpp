@@ -1,6 +1,7 @@
 // Menu pictures: which item takes which piece of the strip, separators counted.
 #include "controls/cPicInMenu.h"
 #include "platform/forms/Handles.h"
+#include "platform/forms/PictureBox.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QMainWindow>
@@ -130,4 +131,22 @@ TEST(cPicInMenu, ByWindowHandleAndWithoutAMenuBar)
     QWidget bare;
     pics.SetMenuPic(forms::hwndOf(&bare), makeStrip(5), false, "");
     EXPECT_EQ(pics.pieceCount(), 0);
+}
+
+TEST(cPicInMenu, FromThePictureBoxSmall)
+{
+    QMainWindow win;
+    QMenu* file = win.menuBar()->addMenu("File");
+    QAction* a = file->addAction("New");
+    QAction* b = file->addAction("Open");
+    forms::PictureBox small(&win); // 9030 x 195 twips: 602 x 13 pixels, scale in twips
+    small.setBorderStyle(0);
+    small.setAutoRedraw(true);
+    small.resize(602, 13);
+    small.setPicture(makeStrip(43));
+    EXPECT_EQ(cPicInMenu::stripHeight(small), 13);
+    cPicInMenu pics;
+    pics.SetMenuPic(forms::hwndOf(&win), small, false, "");
+    EXPECT_EQ(pieceOf(a), 0);
+    EXPECT_EQ(pieceOf(b), 1);
 }
