@@ -6,11 +6,14 @@
 
 namespace imaging_detail {
 
-// True with the bytes when the path names a readable regular file.
+// The largest file a reader takes into memory.
+inline constexpr qint64 kMaxFileBytes = qint64(1) << 30;
+
+// True with the bytes when the path names a readable file of at most kMaxFileBytes.
 inline bool readWholeFile(const QString& path, QByteArray& out)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFileBytes) return false;
     out = f.readAll();
     return f.error() == QFileDevice::NoError;
 }

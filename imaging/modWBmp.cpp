@@ -66,7 +66,8 @@ bool LoadWBMP(const QString& path, forms::PictureBox& picBox, int16_t pixelFlag)
         const codec::WbmpImage img =
             codec::decodeWbmp(reinterpret_cast<const uint8_t*>(file.constData()), static_cast<size_t>(file.size()));
         if (img.status != codec::WbmpImage::Ok) {
-            say(kFormat);
+            // A size beyond the range of a Long is a run-time error of the reading.
+            say(img.status == codec::WbmpImage::Overflow ? kError : kFormat);
             return false;
         }
         const double kx = pixelFlag != 0 ? 1.0 : forms::Screen::TwipsPerPixelX;

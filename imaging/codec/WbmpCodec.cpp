@@ -23,7 +23,10 @@ WbmpImage decodeWbmp(const uint8_t* data, size_t size)
     if (!data || size < 2 || data[0] != 0 || data[1] != 0) return img;
     size_t pos = 2;
     uint64_t w = 0, h = 0;
-    if (!readWbmpInt(data, size, pos, w) || !readWbmpInt(data, size, pos, h)) return img;
+    if (!readWbmpInt(data, size, pos, w) || !readWbmpInt(data, size, pos, h)) {
+        img.status = WbmpImage::Overflow;
+        return img;
+    }
     if (w == 0 || h == 0) return img;
     // The rows must be in the file, and the picture within the reader's bound.
     const uint64_t rowBytes = (w + 7) / 8;

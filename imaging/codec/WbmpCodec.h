@@ -9,7 +9,7 @@
 namespace codec {
 
 struct WbmpImage {
-    enum Status { Ok, BadFormat };
+    enum Status { Ok, BadFormat, Overflow }; // Overflow: a size beyond 31 bits
     Status status = BadFormat;
     int width = 0;
     int height = 0;

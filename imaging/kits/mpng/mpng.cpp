@@ -27,7 +27,8 @@ bool readFile(const char* path, std::vector<uint8_t>& data)
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long size = ok ? std::ftell(f) : -1;
-    ok = ok && size >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    // A file larger than 1 GB is not taken into memory.
+    ok = ok && size >= 0 && size <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
     if (ok) {
         data.resize(static_cast<size_t>(size));
         ok = size == 0 || std::fread(data.data(), 1, data.size(), f) == data.size();

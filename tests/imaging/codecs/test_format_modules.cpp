@@ -229,7 +229,9 @@ TEST_F(FormatModules, WbmpReadWriteAndMessages)
     EXPECT_FALSE(modWBmp::LoadWBMP(tmp.filePath(QStringLiteral("none.wbmp")), h.box, 0));
     EXPECT_FALSE(modWBmp::LoadWBMP(file("bad.wbmp", {1, 0, 1, 1, 0}), h.box, 0));
     EXPECT_FALSE(modWBmp::LoadWBMP(file("short.wbmp", {0, 0, 16, 16, 0}), h.box, 0));
-    ASSERT_EQ(boxes.count(), 3u);
+    EXPECT_FALSE(modWBmp::LoadWBMP(file("huge.wbmp", {0, 0, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0}), h.box, 0));
+    ASSERT_EQ(boxes.count(), 4u);
+    EXPECT_EQ(boxes.calls()[3].prompt, QStringLiteral("Произошла ошибка"));
     EXPECT_EQ(boxes.calls()[0].prompt, QStringLiteral("Файл не найден."));
     EXPECT_EQ(boxes.calls()[1].prompt, QStringLiteral("Не могу загрузить рисунок. Неверный формат файла..."));
     EXPECT_EQ(boxes.calls()[2].prompt, QStringLiteral("Не могу загрузить рисунок. Неверный формат файла..."));

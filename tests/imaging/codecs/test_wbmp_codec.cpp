@@ -94,9 +94,11 @@ TEST(WbmpCodec, DecodeAndRefusals)
     EXPECT_EQ(img.white[300 + 295], 0);
 
     const Bytes bad[] = {{1, 0, 1, 1, 0}, {0, 1, 1, 1, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}, {0}, {},
-                         {0, 0, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 0},
+                         {0, 0, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0x87, 0xFF, 0xFF, 0xFF, 0x7F, 0}, // 2^31 - 1 squared
                          {0, 0, 16, 2, 0xFF, 0xFF, 0xFF}}; // rows the file cannot hold
     for (const Bytes& b : bad) EXPECT_EQ(decode(b).status, WbmpImage::BadFormat);
+    const Bytes beyond{0, 0, 0x8F, 0xFF, 0xFF, 0xFF, 0x7F, 1, 0};
+    EXPECT_EQ(decode(beyond).status, WbmpImage::Overflow);
 }
 
 TEST(WbmpCodec, RoundTripKeepsBlackAndWhite)
