@@ -70,4 +70,14 @@ void drawWebdings(QPainter& p, const QRectF& rect, const QString& text, double p
     p.restore();
 }
 
+QImage renderWebdings(const QString& text, double pointSize, const QColor& color)
+{
+    const int cell = static_cast<int>(webdingsCell(pointSize));
+    QImage img(std::max(1, cell * static_cast<int>(text.size())), cell, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    drawWebdings(p, QRectF(0, 0, img.width(), img.height()), text, pointSize, color);
+    return img;
+}
+
 } // namespace forms

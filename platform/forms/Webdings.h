@@ -6,6 +6,7 @@
 // One helper serves every caption in that face; a text with other characters falls back to
 // plain text in the painter's font.
 #include <QColor>
+#include <QImage>
 #include <QRectF>
 #include <QString>
 
@@ -20,6 +21,9 @@ bool hasWebdingsShape(QChar c);
 // Draws the glyphs of `text` side by side, centred in `rect`, each in a cell of the font's
 // em size (pointSize in points at 96 dots per inch), filled with `color`. Nothing is antialiased.
 void drawWebdings(QPainter& p, const QRectF& rect, const QString& text, double pointSize, const QColor& color);
+
+// The glyphs on a transparent picture of one cell per character (for button icons).
+QImage renderWebdings(const QString& text, double pointSize, const QColor& color);
 
 // The size in pixels of one glyph cell for a point size (the em square at 96 dots per inch).
 double webdingsCell(double pointSize);

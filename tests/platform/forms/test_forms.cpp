@@ -509,6 +509,11 @@ TEST(Webdings, GlyphsAreDrawnAsTheirShapes)
     EXPECT_EQ(stop.rows[first(stop.rows)], stop.rows[last(stop.rows)]); // a square
     EXPECT_EQ(stop.total, stop.rows[first(stop.rows)] * (last(stop.rows) - first(stop.rows) + 1));
     EXPECT_NEAR(last(stop.rows) - first(stop.rows), last(stop.cols) - first(stop.cols), 1);
+    // As a picture for a button: one cell per glyph, transparent around the shape.
+    const QImage pic = renderWebdings(QStringLiteral("4<"), 9.75, Qt::black);
+    EXPECT_EQ(pic.size(), QSize(26, 13));
+    EXPECT_EQ(qAlpha(pic.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(pic.pixel(19, 6)), 255); // the middle of the square
     // Centred in the cell.
     EXPECT_NEAR(first(stop.cols) + last(stop.cols), 29, 2);
     EXPECT_NEAR(first(down.rows) + last(down.rows), 29, 3);
