@@ -1,6 +1,7 @@
 #include "controls/EasyToolBar.h"
 
 #include "controls/ControlColors.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Handles.h"
 #include "platform/forms/Webdings.h"
 #include "platform/forms/Screen.h"
@@ -428,7 +429,7 @@ void EasyToolBar::mouseReleaseEvent(QMouseEvent* ev)
     if (n < 1)
         return;
     const int x = p.x() - slotX_[s], y = p.y() - kTop;
-    emit BtnClick(vb::Integer(n), texts_[n - 1], pictures_[n - 1], vb::Integer(x + 1), vb::Integer(y + 1));
+    forms::dispatchEvent([&] { emit BtnClick(vb::Integer(n), texts_[n - 1], pictures_[n - 1], vb::Integer(x + 1), vb::Integer(y + 1)); });
 }
 
 } // namespace controls

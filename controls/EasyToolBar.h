@@ -6,6 +6,9 @@
 // records the place and the shown buttons. The toolbar is also a container: a host may put
 // child widgets on it, which move with it.
 //
+// Events are raised through forms::dispatchEvent: an error of a handler is reported there
+// and goes no further, and the control carries on.
+//
 // Geometry inside the control is in pixels.
 #include "platform/forms/Canvas.h"
 #include "platform/forms/PropertyStore.h"

@@ -1,6 +1,7 @@
 #include "controls/TarvelinBtn.h"
 
 #include "controls/ControlColors.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/FontCharset.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/gdi/GdiDraw.h"
@@ -348,7 +349,7 @@ void TarvelinBtn::mousePressEvent(QMouseEvent* ev)
     vb::Integer b, s;
     float x, y;
     mouseArgs(ev, b, s, x, y);
-    emit MouseDown(b, s, x, y);
+    forms::dispatchEvent([&] { emit MouseDown(b, s, x, y); });
     vniz();
 }
 
@@ -362,12 +363,12 @@ void TarvelinBtn::mouseReleaseEvent(QMouseEvent* ev)
     float x, y;
     mouseArgs(ev, b, s, x, y);
     const bool inside = overFon(ev->position());
-    emit MouseUp(b, s, x, y);
+    forms::dispatchEvent([&] { emit MouseUp(b, s, x, y); });
     vverh();
     const bool second = afterDblClick_;
     afterDblClick_ = false;
     if (ev->button() == Qt::LeftButton && inside && isEnabled() && !second)
-        emit Click();
+        forms::dispatchEvent([&] { emit Click(); });
 }
 
 void TarvelinBtn::mouseDoubleClickEvent(QMouseEvent* ev)
@@ -377,7 +378,7 @@ void TarvelinBtn::mouseDoubleClickEvent(QMouseEvent* ev)
     fonPressed_ = true; // the release that follows is fon's MouseUp, without a second Click
     afterDblClick_ = true;
     if (ev->button() == Qt::LeftButton)
-        emit DblClick();
+        forms::dispatchEvent([&] { emit DblClick(); });
 }
 
 void TarvelinBtn::mouseMoveEvent(QMouseEvent* ev)
@@ -387,7 +388,7 @@ void TarvelinBtn::mouseMoveEvent(QMouseEvent* ev)
     vb::Integer b, s;
     float x, y;
     mouseArgs(ev, b, s, x, y);
-    emit MouseMove(b, s, x, y);
+    forms::dispatchEvent([&] { emit MouseMove(b, s, x, y); });
     setTimer1(userMode());
 }
 
@@ -396,11 +397,11 @@ void TarvelinBtn::keyPressEvent(QKeyEvent* ev)
     vb::Integer code = virtualKey(ev), shift = shiftState(ev->modifiers());
     if (code == 32)
         vniz();
-    emit KeyDown(code, shift);
+    forms::dispatchEvent([&] { emit KeyDown(code, shift); });
     const QString t = ev->text();
     if (!t.isEmpty()) {
         vb::Integer ascii = vb::Integer(t.at(0).unicode());
-        emit KeyPress(ascii);
+        forms::dispatchEvent([&] { emit KeyPress(ascii); });
     }
     // Tab and the arrows move the focus as usual; everything else stays with the button.
     if (ev->key() == Qt::Key_Tab || ev->key() == Qt::Key_Backtab)
@@ -413,10 +414,10 @@ void TarvelinBtn::keyReleaseEvent(QKeyEvent* ev)
         return; // a held key goes down again and again, but comes up once
     vb::Integer code = virtualKey(ev), shift = shiftState(ev->modifiers());
     if (code == 32) {
-        emit Click();
+        forms::dispatchEvent([&] { emit Click(); });
         vverh();
     }
-    emit KeyUp(code, shift);
+    forms::dispatchEvent([&] { emit KeyUp(code, shift); });
 }
 
 void TarvelinBtn::focusInEvent(QFocusEvent*)

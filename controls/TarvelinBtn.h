@@ -4,6 +4,9 @@
 // a polling timer), a 3-D border of four lines, a dotted focus box, a pressed look that moves
 // the caption and picture, and a disabled look with an embossed picture.
 //
+// Events are raised through forms::dispatchEvent: an error of a handler is reported there
+// and goes no further, and the control carries on.
+//
 // Positions and sizes inside the control are in twips (15 per pixel); line widths in pixels.
 #include "platform/forms/Canvas.h"
 #include "platform/forms/PropertyStore.h"

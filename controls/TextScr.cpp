@@ -1,6 +1,7 @@
 #include "controls/TextScr.h"
 
 #include "controls/ControlColors.h"
+#include "platform/forms/Events.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
@@ -130,7 +131,7 @@ void TextScr::teChange()
         return;
     }
     lastText_ = te_->text();
-    emit onChange(lastText_);
+    forms::dispatchEvent([&] { emit onChange(lastText_); });
     QString shown = vb::CStr(vb::Val(lastText_));
     if (shown != te_->text())
         te_->setText(shown); // raises onChange again with the normalised text

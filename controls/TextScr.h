@@ -5,6 +5,9 @@
 // handler may rewrite it (to clamp it) and the box then shows the rewritten number. Setting
 // Text from code raises nothing.
 //
+// Events are raised through forms::dispatchEvent: an error of a handler is reported there
+// and goes no further, and the control carries on.
+//
 // Geometry inside the control is in twips (15 per pixel).
 #include "platform/forms/Canvas.h"
 #include "platform/forms/PropertyStore.h"

@@ -1,6 +1,7 @@
 #include "controls/picLogo.h"
 
 #include "controls/ControlColors.h"
+#include "platform/forms/Events.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiText.h"
 #include "platform/runtime/Conv.h"
@@ -175,13 +176,13 @@ void picLogo::paintEvent(QPaintEvent*)
 void picLogo::mouseReleaseEvent(QMouseEvent* ev)
 {
     if (ev->button() == Qt::LeftButton && rect().contains(ev->position().toPoint()))
-        emit Click();
+        forms::dispatchEvent([&] { emit Click(); });
 }
 
 void picLogo::mouseDoubleClickEvent(QMouseEvent* ev)
 {
     if (ev->button() == Qt::LeftButton)
-        emit DblClick();
+        forms::dispatchEvent([&] { emit DblClick(); });
 }
 
 } // namespace controls

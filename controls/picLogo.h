@@ -2,6 +2,7 @@
 // picLogo: the narrow vertical strip at the left edge of the dialogs. A vertical gradient,
 // StartColor at the bottom and EndColor at the top, in bands of h \ 255 pixels (at least 1),
 // with the caption turned by 90 degrees, reading upwards.
+// Events are raised through forms::dispatchEvent: an error of a handler is reported there.
 #include "platform/forms/Canvas.h"
 #include "platform/forms/Font.h"
 #include "platform/forms/PropertyStore.h"

@@ -1,6 +1,7 @@
 // The push button: caption offsets, picture places over positions 0 to 6, the looks of
 // pressing, hovering and disabling, the keys, and the read-only InFocus.
 #include "controls/TarvelinBtn.h"
+#include "platform/forms/Events.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeMsgBox.h"
@@ -384,4 +385,17 @@ TEST(TarvelinBtn, TheLanguageFontOfTheWindowReachesTheCaption)
     EXPECT_FLOAT_EQ(b->FontSize(), 10); // the name only
     dialog.setFont(QFont("Courier New")); // the window's own font does not reach it
     EXPECT_EQ(b->FontName(), "Arial");
+}
+
+TEST(TarvelinBtn, AnErrorInAClickHandlerIsReportedAndTheButtonGoesOn)
+{
+    std::vector<int> reported;
+    forms::setEventErrorHandler([&](int number, const QString&) { reported.push_back(number); });
+    TarvelinBtn b;
+    b.show();
+    QObject::connect(&b, &TarvelinBtn::Click, [] { vb::Raise(91); });
+    QTest::mouseClick(&b, Qt::LeftButton, {}, QPoint(10, 10));
+    forms::setEventErrorHandler({});
+    EXPECT_EQ(reported, std::vector<int>{91});
+    EXPECT_FALSE(b.pressedLook());
 }
