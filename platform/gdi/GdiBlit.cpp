@@ -602,11 +602,12 @@ bool stretchCore(DC& dst, int x, int y, int w, int h, const Bitmap& src, const D
     // Mirror: a negative size on one side only flips the picture.
     bool flipX = (w < 0) != (sw < 0);
     bool flipY = (h < 0) != (sh < 0);
-    // A rectangle of negative size runs from x + w to x (x itself excluded).
-    if (w < 0) { x += w; w = -w; }
-    if (h < 0) { y += h; h = -h; }
-    if (sw < 0) { sx += sw; sw = -sw; }
-    if (sh < 0) { sy += sh; sh = -sh; }
+    // A rectangle of negative size runs back from its origin, the origin included: height -H
+    // from line H - 1 covers lines 0 .. H - 1 (the PSD reader turns bottom-up rows so).
+    if (w < 0) { x += w + 1; w = -w; }
+    if (h < 0) { y += h + 1; h = -h; }
+    if (sw < 0) { sx += sw + 1; sw = -sw; }
+    if (sh < 0) { sy += sh + 1; sh = -sh; }
     if (w == sw && h == sh && !flipX && !flipY) {
         // A plain blit.
         const int sl = std::max(0, -sx), st = std::max(0, -sy);
@@ -773,7 +774,7 @@ BOOL StretchBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int 
     sx += src->origin.x;
     sy += src->origin.y;
     if (src->surface == Surface::Screen) {
-        const int gx = sw < 0 ? sx + sw : sx, gy = sh < 0 ? sy + sh : sy;
+        const int gx = sw < 0 ? sx + sw + 1 : sx, gy = sh < 0 ? sy + sh + 1 : sy;
         auto g = grabScreen(gx, gy, std::abs(sw), std::abs(sh));
         if (!g)
             return 0;

@@ -34,10 +34,18 @@ Table& table()
     return *t;
 }
 
-WindowDCProvider& windowProvider()
+std::vector<WindowDCProvider>& windowProviders()
 {
-    static WindowDCProvider p;
+    static std::vector<WindowDCProvider> p;
     return p;
+}
+
+HDC windowDC(HWND wnd, bool whole)
+{
+    for (const WindowDCProvider& p : windowProviders())
+        if (HDC h = p(wnd, whole); lookupDC(h))
+            return h;
+    return nullptr;
 }
 
 ScreenSource* gScreen = nullptr;
@@ -495,7 +503,13 @@ void forceDeleteBitmap(HBITMAP h)
     remove(h);
 }
 
-void setWindowDCProvider(WindowDCProvider provider) { windowProvider() = std::move(provider); }
+void setWindowDCProvider(WindowDCProvider provider)
+{
+    if (provider)
+        windowProviders().push_back(std::move(provider));
+    else
+        windowProviders().clear();
+}
 
 void setScreenSource(ScreenSource* source) { gScreen = source; }
 ScreenSource* screenSource() { return gScreen; }
@@ -545,12 +559,9 @@ HDC GetDC(HWND wnd)
         lookupDC(h)->fromGetDC = true;
         return h;
     }
-    if (auto& p = windowProvider()) {
-        HDC h = p(wnd, false);
-        if (DC* dc = lookupDC(h)) {
-            dc->fromGetDC = true;
-            return h;
-        }
+    if (HDC h = windowDC(wnd, false)) {
+        lookupDC(h)->fromGetDC = true;
+        return h;
     }
     return nullptr;
 }
@@ -559,12 +570,9 @@ HDC GetWindowDC(HWND wnd)
 {
     if (wnd == 0)
         return GetDC(0);
-    if (auto& p = windowProvider()) {
-        HDC h = p(wnd, true);
-        if (DC* dc = lookupDC(h)) {
-            dc->fromGetDC = true;
-            return h;
-        }
+    if (HDC h = windowDC(wnd, true)) {
+        lookupDC(h)->fromGetDC = true;
+        return h;
     }
     return nullptr;
 }
@@ -582,6 +590,15 @@ HWND WindowFromDC(HDC h)
 {
     DC* dc = lookupDC(h);
     return dc ? dc->window : 0;
+}
+
+BOOL GetDCOrgEx(HDC h, POINT* origin)
+{
+    DC* dc = lookupDC(h);
+    if (!dc || !origin)
+        return 0;
+    *origin = dc->screenOrigin;
+    return 1;
 }
 
 int GetDeviceCaps(HDC h, int index)

@@ -110,6 +110,7 @@ struct DC : Object {
     HGDIOBJ pen = nullptr, brush = nullptr, font = nullptr, palette = nullptr;
     HWND window = 0;                   // WindowFromDC
     POINT origin{0, 0};                // offset of the window inside its surface (GetDC of a child)
+    POINT screenOrigin{0, 0};          // GetDCOrgEx: the screen position of the surface's (0, 0)
     int rop2 = 13;                     // R2_COPYPEN
     int bkMode = 2;                    // OPAQUE
     COLORREF bkColor = 0xFFFFFF;
@@ -182,8 +183,10 @@ inline Bitmap* target(DC* dc) { return dc ? dc->bitmap : nullptr; }
 // Sets the stock pens, brushes, fonts and palette into a fresh DC.
 void initDC(DC& dc);
 
-// The hook the forms layer installs so that GetDC / GetWindowDC of a form or a windowed
-// control give a device context over its surface (nullptr or 0: no such window).
+// The hooks that give GetDC / GetWindowDC of a window a device context over its surface:
+// the forms layer for forms and windowed controls, the desktop layer for the desktop and
+// foreign windows. Each call adds a provider; they are asked in the order added until one
+// gives a context (nullptr: not its window). An empty provider removes them all.
 using WindowDCProvider = std::function<HDC(HWND wnd, bool wholeWindow)>;
 void setWindowDCProvider(WindowDCProvider provider);
 

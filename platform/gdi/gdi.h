@@ -181,6 +181,8 @@ HDC GetWindowDC(HWND wnd);
 int ReleaseDC(HWND wnd, HDC dc);
 HWND WindowFromDC(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+// The screen position of the context's (0, 0) (0, 0 for memory contexts).
+BOOL GetDCOrgEx(HDC dc, POINT* origin);
 
 // Bitmaps.
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);

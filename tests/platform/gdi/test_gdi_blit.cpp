@@ -229,8 +229,9 @@ TEST(Stretch, NegativeHeightsFlipAndBottomUpSourcesCountFromTheBottom)
     ASSERT_EQ(StretchDIBits(d.dc, 0, 0, 2, 2, 0, 0, 2, 2, px, bi, DIB_RGB_COLORS, SRCCOPY), 2);
     EXPECT_EQ(d.row(0), (std::vector<COLORREF>{kRed, kBlue}));
     EXPECT_EQ(d.row(1), (std::vector<COLORREF>{kGreen, kWhite}));
-    // A negative destination height flips the picture upside down.
-    ASSERT_EQ(StretchDIBits(d.dc, 0, 2, 2, -2, 0, 0, 2, 2, px, bi, DIB_RGB_COLORS, SRCCOPY), 2);
+    // A negative destination height from the last line flips the picture upside down over
+    // exactly the same lines (the PSD reader's call): the first stored row lands on top.
+    ASSERT_EQ(StretchDIBits(d.dc, 0, 1, 2, -2, 0, 0, 2, 2, px, bi, DIB_RGB_COLORS, SRCCOPY), 2);
     EXPECT_EQ(d.row(0), (std::vector<COLORREF>{kGreen, kWhite}));
     EXPECT_EQ(d.row(1), (std::vector<COLORREF>{kRed, kBlue}));
     // The same bits as a top-down DIB: the first stored row is the top.
@@ -272,7 +273,7 @@ TEST(Stretch, ModesOfShrinkingAndNearestEnlarging)
     ASSERT_TRUE(StretchBlt(big.dc, 0, 0, 8, 1, src.dc, 0, 0, 4, 1, SRCCOPY));
     EXPECT_EQ(big.row(0), (std::vector<COLORREF>{in[0], in[0], in[1], in[1], in[2], in[2], in[3], in[3]}));
     // A negative source width mirrors.
-    ASSERT_TRUE(StretchBlt(big.dc, 0, 0, 4, 1, src.dc, 4, 0, -4, 1, SRCCOPY));
+    ASSERT_TRUE(StretchBlt(big.dc, 0, 0, 4, 1, src.dc, 3, 0, -4, 1, SRCCOPY));
     EXPECT_EQ(big.at(0, 0), in[3]);
     EXPECT_EQ(big.at(3, 0), in[0]);
     EXPECT_EQ(GetStretchBltMode(dst.dc), COLORONCOLOR);

@@ -2,6 +2,7 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/gdi.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -184,6 +185,62 @@ TEST(GdiCore, WindowContextReportsChangedRectangles)
     EXPECT_FALSE(DeleteObject(surface)); // in use by the window context
     DeleteDC(dc);
     EXPECT_TRUE(DeleteObject(surface));
+}
+
+TEST(GdiCore, WindowProvidersAreAskedInTurnAndScreenReadsComeFromTheSource)
+{
+    HBITMAP surface = gdi::createBitmap(4, 4, 32, false);
+    gdi::setWindowDCProvider([](HWND w, bool) -> HDC { return w == 7 ? nullptr : nullptr; });
+    gdi::setWindowDCProvider([surface](HWND w, bool whole) -> HDC {
+        if (w != 7)
+            return nullptr;
+        HDC h = gdi::createWindowDC(w, surface, nullptr);
+        gdi::lookupDC(h)->screenOrigin = POINT{100, whole ? 50 : 60};
+        return h;
+    });
+    EXPECT_EQ(GetDC(8), nullptr);
+    HDC dc = GetDC(7);
+    ASSERT_NE(dc, nullptr);
+    POINT org{};
+    ASSERT_TRUE(GetDCOrgEx(dc, &org));
+    EXPECT_EQ(org.x, 100);
+    EXPECT_EQ(org.y, 60);
+    EXPECT_EQ(ReleaseDC(7, dc), 1);
+    EXPECT_EQ(GetObjectType(dc), 0u);
+    gdi::setWindowDCProvider(nullptr);
+    EXPECT_EQ(GetDC(7), nullptr);
+    EXPECT_TRUE(DeleteObject(surface));
+
+    // The screen: a fake source of a red screen.
+    struct RedScreen : gdi::ScreenSource {
+        bool grab(int, int, int w, int h, uint8_t* out, int stride) override
+        {
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    uint32_t p = 0x00FF0000; // B, G, R, X: red
+                    std::memcpy(out + y * stride + x * 4, &p, 4);
+                }
+            return true;
+        }
+        int width() override { return 640; }
+        int height() override { return 480; }
+    } red;
+    gdi::setScreenSource(&red);
+    HDC screen = GetDC(0);
+    EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
+    EXPECT_EQ(GetPixel(screen, 10, 10), kRed);
+    EXPECT_EQ(GetPixel(screen, 640, 0), CLR_INVALID);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP b = CreateCompatibleBitmap(screen, 3, 3);
+    HGDIOBJ old = SelectObject(mem, b);
+    ASSERT_TRUE(BitBlt(mem, 0, 0, 3, 3, screen, 638, 478, SRCCOPY));
+    EXPECT_EQ(GetPixel(mem, 1, 1), kRed);
+    EXPECT_EQ(GetPixel(mem, 2, 2), 0u); // beyond the screen's edge: nothing copied
+    gdi::setScreenSource(nullptr);
+    SelectObject(mem, old);
+    DeleteObject(b);
+    DeleteDC(mem);
+    ReleaseDC(0, screen);
 }
 
 } // namespace
