@@ -390,3 +390,57 @@ TEST(PngKitBinding, MissingLibraryOrEntryRaises)
     }
     kits::setKitFolder(QString());
 }
+
+// PNG files of many colour types and depths written by ImageMagick, read by the kit and by
+// ImageMagick itself composited over white: the same colours (within one level of rounding).
+TEST(PngCrossCheck, ImageMagickFiles)
+{
+    if (convertTool().isEmpty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src.ppm"));
+    const int w = 17, h = 9;
+    Bytes ppm;
+    const std::string head = "P6\n17 9\n255\n";
+    ppm.insert(ppm.end(), head.begin(), head.end());
+    for (int i = 0; i < w * h; ++i) append(ppm, {(i * 13) & 0xFF, (i * 7 + 40) & 0xFF, i < 60 ? 250 : 5});
+    ASSERT_TRUE(writeAll(src, ppm));
+    const QStringList variants[] = {
+        {QStringLiteral("PNG24:%1")},
+        {QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("PNG48:%1")},
+        {QStringLiteral("-interlace"), QStringLiteral("PNG"), QStringLiteral("PNG24:%1")},
+        {QStringLiteral("-colors"), QStringLiteral("200"), QStringLiteral("PNG8:%1")},
+        {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("%1")},
+        {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("%1")},
+        {QStringLiteral("-colorspace"), QStringLiteral("Gray"), QStringLiteral("-depth"), QStringLiteral("4"), QStringLiteral("%1")},
+        {QStringLiteral("-monochrome"), QStringLiteral("%1")},
+        {QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"), QStringLiteral("A"), QStringLiteral("-fx"),
+         QStringLiteral("(i%4)/3"), QStringLiteral("+channel"), QStringLiteral("PNG32:%1")},
+        {QStringLiteral("-alpha"), QStringLiteral("set"), QStringLiteral("-channel"), QStringLiteral("A"), QStringLiteral("-fx"),
+         QStringLiteral("(j%3)/2"), QStringLiteral("+channel"), QStringLiteral("-depth"), QStringLiteral("16"), QStringLiteral("PNG64:%1")},
+        {QStringLiteral("-transparent"), QStringLiteral("rgb(0,40,250)"), QStringLiteral("-colors"), QStringLiteral("64"), QStringLiteral("PNG8:%1")},
+    };
+    int n = 0;
+    for (const QStringList& v : variants) {
+        const QString out = dir.filePath(QStringLiteral("v%1.png").arg(++n));
+        QStringList args{src};
+        for (const QString& a : v) args << (a.contains(QStringLiteral("%1")) ? a.arg(out) : a);
+        ASSERT_TRUE(runConvert(args)) << args.join(u' ').toStdString();
+        const QString ref = dir.filePath(QStringLiteral("v%1.rgb").arg(n));
+        ASSERT_TRUE(runConvert({out, QStringLiteral("-background"), QStringLiteral("white"), QStringLiteral("-alpha"),
+                                QStringLiteral("remove"), QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:") + ref}));
+        const Bytes want = readAll(ref);
+        ASSERT_EQ(want.size(), static_cast<size_t>(w * h * 3));
+        const mpng::Picture p = decodeOk(readAll(out));
+        ASSERT_EQ(p.width, w);
+        ASSERT_EQ(p.height, h);
+        int worst = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint32_t got = pixelAt(p, x, y);
+                const uint8_t* r = &want[(y * w + x) * 3];
+                worst = std::max({worst, std::abs(int(got & 0xFF) - r[0]), std::abs(int((got >> 8) & 0xFF) - r[1]),
+                                  std::abs(int((got >> 16) & 0xFF) - r[2])});
+            }
+        EXPECT_LE(worst, 1) << v.join(u' ').toStdString() << " bits " << p.bits;
+    }
+}
