@@ -377,6 +377,16 @@ TEST(PngKitBinding, MissingLibraryOrEntryRaises)
     } catch (const vb::RuntimeError& e) {
         EXPECT_EQ(e.number(), vb::errFileNotFound);
     }
+    // A file that is no library.
+    ASSERT_TRUE(writeAll(empty.filePath(QStringLiteral("libmpng.so")), Bytes{'n', 'o', 't', 'E', 'L', 'F'}));
+    kits::setKitFolder(empty.path());
+    try {
+        pngkit::loadRows(QStringLiteral("x.png"), info, rows);
+        ADD_FAILURE() << "no error raised";
+    } catch (const vb::RuntimeError& e) {
+        EXPECT_EQ(e.number(), vb::errDllLoad);
+    }
+    QFile::remove(empty.filePath(QStringLiteral("libmpng.so")));
     kits::setKitFolder(QString());
     const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
     if (dir.isEmpty()) return;
