@@ -8,6 +8,9 @@
 #include <QCursor>
 #include <QTest>
 #include <gtest/gtest.h>
+// Xlib after GoogleTest: its macros clash with names inside GoogleTest.
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 using namespace controls;
 
@@ -55,4 +58,44 @@ TEST(ControlsX11, HoverFollowsTheWindowUnderThePointer)
     pointTo(tb, QPoint(3, 3)); // the grip
     EXPECT_EQ(tb->GetActiveBTN(), -1);
     EXPECT_TRUE(tb->GetActiveBtnText().isEmpty());
+}
+
+TEST(ControlsX11, RepeatStopsWhenTheButtonIsReleasedOutsideTheWindow)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    QWidget win;
+    win.resize(300, 100);
+    auto* t = new TextScr(&win);
+    t->move(10, 10);
+    t->setSizeTw(2205, 255);
+    t->setText("100");
+    win.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&win));
+    // A real press on the up button, held past the first repeat.
+    const int e = (t->teLeftTw() + t->teWidthTw() + 30) / 15;
+    const QPoint up = t->mapToGlobal(QPoint(e + 4, 8));
+    XTestFakeMotionEvent(d, -1, up.x(), up.y(), 0);
+    XTestFakeButtonEvent(d, 1, True, 0);
+    XFlush(d);
+    QTest::qWait(800);
+    EXPECT_TRUE(t->Timer1()->running());
+    // Away from the control and the window, then the release.
+    XTestFakeMotionEvent(d, -1, up.x() + 600, up.y() + 500, 0);
+    XFlush(d);
+    QTest::qWait(100);
+    XTestFakeButtonEvent(d, 1, False, 0);
+    XFlush(d);
+    QTest::qWait(150);
+    EXPECT_FALSE(t->Timer1()->running());
+    const QString stopped = t->Text();
+    EXPECT_GT(t->Text().toInt(), 101);
+    QTest::qWait(500);
+    EXPECT_EQ(t->Text(), stopped);
+    // No grab is left behind: another client can grab the pointer.
+    const int grab = XGrabPointer(d, DefaultRootWindow(d), False, ButtonPressMask, GrabModeAsync, GrabModeAsync,
+                                  0, 0, CurrentTime);
+    EXPECT_EQ(grab, GrabSuccess);
+    XUngrabPointer(d, CurrentTime);
+    XCloseDisplay(d);
 }

@@ -10,4 +10,5 @@ add_executable(controls_gallery controls_gallery/main.cpp)
 target_link_libraries(controls_gallery PRIVATE grabbo-controls)
 add_dependencies(controls_gallery grabbo-resources)
 
-grabbo_test(test_controls_x11 x11 SOURCES controls/test_controls_x11.cpp LIBS grabbo-controls Qt6::Test)
+grabbo_test(test_controls_x11 x11 SOURCES controls/test_controls_x11.cpp
+  LIBS grabbo-controls Qt6::Test ${X11_LIBRARIES} ${X11_XTest_LIB})
