@@ -156,6 +156,13 @@ void SourceConverter::row(int y, int x0, int n, uint32_t* out)
                 out[i] &= 0xFFFFFF;
             return;
         }
+        if (d->bpp <= 8) {
+            if (!cache)
+                cache = std::make_unique<NearestCache>(d->colors);
+            for (int i = 0; i < n; ++i)
+                out[i] = cache->index(out[i]);
+            return;
+        }
         {
             uint32_t lastIn = 0xFFFFFFFF, lastOut = 0;
             for (int i = 0; i < n; ++i) {

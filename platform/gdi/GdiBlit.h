@@ -24,6 +24,7 @@ struct SourceConverter {
     uint32_t mono[2] = {0, 0};
     uint32_t monoKey = 0;
     uint32_t lut[256] = {};
+    std::unique_ptr<NearestCache> cache; // colour to nearest entry, for palette destinations
     void init(const Bitmap& src, const DC* srcDC, const Bitmap& dst, const DC* dstDC);
     void row(int y, int x0, int n, uint32_t* out);
 };

@@ -371,7 +371,7 @@ void rowToBGRX(const Bitmap& b, int y, int x0, int n, uint32_t* out)
     }
 }
 
-void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in)
+void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in, NearestCache* cache)
 {
     uint8_t* r = b.row(y);
     switch (b.bpp) {
@@ -395,6 +395,16 @@ void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in)
         }
         break;
     default: {
+        if (cache) {
+            if (b.bpp == 8) {
+                for (int i = 0; i < n; ++i)
+                    r[x0 + i] = static_cast<uint8_t>(cache->index(in[i]));
+            } else {
+                for (int i = 0; i < n; ++i)
+                    writeRaw(b, x0 + i, y, cache->index(in[i]));
+            }
+            break;
+        }
         // Nearest entry, remembering the last colour (pictures have runs).
         uint32_t lastIn = 0xFFFFFFFF, lastOut = 0;
         for (int i = 0; i < n; ++i) {
@@ -1076,10 +1086,13 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
         if (b->bpp == bpp) {
             out.colors = b->colors;
         } else {
+            // The distinct colours in order of first appearance, rows top first, as long as
+            // they fit (an open-addressed set of four times the room).
             std::vector<uint32_t> seen;
+            std::vector<uint32_t> set(max * 4, 0xFFFFFFFF);
+            const uint32_t setMask = static_cast<uint32_t>(set.size() - 1);
             bool fits = true;
             std::vector<uint32_t> rowBuf(static_cast<size_t>(b->width));
-            std::vector<uint32_t> sortedSeen;
             for (int y = 0; y < b->height && fits; ++y) {
                 rowToBGRX(*b, y, 0, b->width, rowBuf.data());
                 uint32_t last = 0xFFFFFFFF;
@@ -1088,13 +1101,17 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
                     if (p == last)
                         continue;
                     last = p;
-                    if (std::find(seen.begin(), seen.end(), p) == seen.end()) {
-                        if (seen.size() == max) {
-                            fits = false;
-                            break;
-                        }
-                        seen.push_back(p);
+                    uint32_t slot = (p * 2654435761u) & setMask;
+                    while (set[slot] != 0xFFFFFFFF && set[slot] != p)
+                        slot = (slot + 1) & setMask;
+                    if (set[slot] == p)
+                        continue;
+                    if (seen.size() == max) {
+                        fits = false;
+                        break;
                     }
+                    set[slot] = p;
+                    seen.push_back(p);
                 }
             }
             if (fits) {
@@ -1131,7 +1148,9 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
     out.bits = static_cast<uint8_t*>(bits) - static_cast<ptrdiff_t>(start) * stride;
     const int w = std::min(dstW, b->width);
     std::vector<uint32_t> buf(static_cast<size_t>(w));
-    const bool exactIndex = bpp <= 8 && b->bpp != bpp;
+    std::unique_ptr<NearestCache> cache;
+    if (bpp <= 8 && b->bpp != bpp)
+        cache = std::make_unique<NearestCache>(out.colors);
     for (UINT i = 0; i < lines; ++i) {
         const int line = static_cast<int>(start + i);
         const int srcY = dstBottomUp ? b->height - 1 - line : line;
@@ -1141,8 +1160,7 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
             continue;
         }
         rowToBGRX(*b, srcY, 0, w, buf.data());
-        (void)exactIndex; // nearest entry is exact when the colour is in the table
-        rowFromBGRX(out, dstY, 0, w, buf.data());
+        rowFromBGRX(out, dstY, 0, w, buf.data(), cache.get()); // exact when the colour is in the table
     }
     return static_cast<int>(lines);
 }

@@ -154,6 +154,10 @@ void forceDeleteBitmap(HBITMAP bmp);
 // The same, not entered in the table (for temporary surfaces of the layer).
 std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp);
 
+// BGRX word <-> COLORREF.
+inline uint32_t bgrx(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+inline COLORREF colorref(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
+
 // Pixel access by picture coordinates, no clipping. Colours are COLORREF.
 COLORREF readPixel(const Bitmap& b, int x, int y);
 void writePixel(Bitmap& b, int x, int y, COLORREF c);
@@ -166,13 +170,34 @@ void writeRaw(Bitmap& b, int x, int y, uint32_t raw);
 // The nearest entry of a colour table: squared RGB distance, the lowest index on ties.
 int nearestIndex(const RGBQUAD* table, int count, COLORREF c);
 
-// Converts a picture row of a bitmap to 32-bpp BGRX words, and back.
-void rowToBGRX(const Bitmap& b, int y, int x0, int n, uint32_t* out);
-void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in);
+// Nearest entries for many pixels: a direct-mapped cache in front of nearestIndex.
+class NearestCache {
+public:
+    explicit NearestCache(const std::vector<RGBQUAD>& table) : table_(&table), keys_(kSize, 0xFFFFFFFF), vals_(kSize) {}
+    uint32_t index(uint32_t bgrx)
+    {
+        const uint32_t key = bgrx & 0xFFFFFF;
+        const uint32_t slot = (key * 2654435761u) >> (32 - kBits);
+        if (keys_[slot] != key) {
+            keys_[slot] = key;
+            vals_[slot] = static_cast<uint8_t>(nearestIndex(table_->data(), static_cast<int>(table_->size()), colorref(key)));
+        }
+        return vals_[slot];
+    }
 
-// BGRX word <-> COLORREF.
-inline uint32_t bgrx(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
-inline COLORREF colorref(uint32_t p) { return ((p >> 16) & 0xFF) | (p & 0xFF00) | ((p & 0xFF) << 16); }
+private:
+    static constexpr int kBits = 14;
+    static constexpr uint32_t kSize = 1u << kBits;
+    const std::vector<RGBQUAD>* table_;
+    std::vector<uint32_t> keys_;
+    std::vector<uint8_t> vals_;
+};
+
+// Converts a picture row of a bitmap to 32-bpp BGRX words, and back (at 8 bpp or less
+// through `cache` when given, for conversions of many rows).
+void rowToBGRX(const Bitmap& b, int y, int x0, int n, uint32_t* out);
+void rowFromBGRX(Bitmap& b, int y, int x0, int n, const uint32_t* in, NearestCache* cache = nullptr);
+
 
 // The effective clip of a DC, intersected with its surface (surface coordinates).
 QRegion clipOf(const DC& dc);
