@@ -7,6 +7,7 @@
 #include "platform/gdi/Picture.h"
 
 #include <QDir>
+#include <cstring>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -54,6 +55,24 @@ TEST(AlphaBlend, ConstantOpacityMixesAndSelfBlendIsIdentity)
         ASSERT_TRUE(AlphaBlend(s.dc, 0, 0, 3, 2, s.dc, 0, 0, 3, 2, blend(0, 0, a, 0)));
     EXPECT_EQ(s.row(0), before0);
     EXPECT_EQ(s.row(1), before1);
+}
+
+TEST(AlphaBlend, SevenShiftedBlendsOfAWhitePictureGiveTheDiagonalBlurFigures)
+{
+    // Blends of a white picture at offsets -2 .. 4 into a black working copy, opacity
+    // 128 - 40k; the last descriptor (AlphaFormat &HFF) is refused and changes nothing.
+    const int n = 20;
+    Surface pic(n, n, 32, kWhite), work(n, n, 32);
+    for (int k = -2; k <= 4; ++k) {
+        const uint32_t value = static_cast<uint32_t>(static_cast<uint16_t>(128 - 40 * k)) << 16;
+        BLENDFUNCTION bf;
+        std::memcpy(&bf, &value, 4);
+        EXPECT_EQ(AlphaBlend(work.dc, k, k, n, n, pic.dc, 0, 0, n, n, bf) != 0, k != 4) << k;
+    }
+    EXPECT_EQ(GetRValue(work.at(10, 10)), 251);
+    EXPECT_EQ(GetRValue(work.at(0, 0)), 247);
+    EXPECT_EQ(GetRValue(work.at(n - 1, n - 1)), 190);
+    EXPECT_EQ(GetBValue(work.at(n - 1, n - 1)), 190);
 }
 
 TEST(AlphaBlend, SourceRectangleMustLieInsideTheSource)
