@@ -105,8 +105,13 @@ HBITMAP loadBmpFile(const QString& path)
     if (f.size() > (int64_t(1) << 31))
         return nullptr;
     const QByteArray all = f.readAll();
-    const auto* d = reinterpret_cast<const uint8_t*>(all.constData());
-    const size_t n = static_cast<size_t>(all.size());
+    return loadBmpBytes(reinterpret_cast<const uint8_t*>(all.constData()), static_cast<size_t>(all.size()));
+}
+
+HBITMAP loadBmpBytes(const uint8_t* d, size_t n)
+{
+    if (!d)
+        return nullptr;
     if (n < 14 + 12 || d[0] != 'B' || d[1] != 'M')
         return nullptr;
     const uint32_t offBits = u32(d + 10);
@@ -133,6 +138,10 @@ HBITMAP loadBmpFile(const QString& path)
     }
     if (width <= 0 || height == 0 || height == INT32_MIN || width > 65535 * 4 || std::abs(height) > 65535 * 4)
         return nullptr;
+#ifdef GRABBO_FUZZ_LIMITS
+    if (width * std::abs(height) > 4096 * 4096)
+        return nullptr;
+#endif
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return nullptr;
     const bool bottomUp = height > 0;

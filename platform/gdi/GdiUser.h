@@ -107,5 +107,6 @@ bool isCursor(HICON icon);
 // Reads a BMP file (any depth, bottom-up or top-down, BI_RGB / BI_BITFIELDS / RLE) into a DIB
 // section. Returns nullptr for a file that is not a readable BMP.
 HBITMAP loadBmpFile(const QString& path);
+HBITMAP loadBmpBytes(const uint8_t* data, size_t size);
 
 } // namespace gdi
