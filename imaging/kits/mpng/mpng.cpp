@@ -57,7 +57,9 @@ MPNG_EXPORT int32_t mLoadPNG(const char* path, int32_t* handle, mpng::BitmapInfo
     info->biBitCount = static_cast<uint16_t>(pic->bits);
     info->biSizeImage = static_cast<uint32_t>(pic->rows.size());
     if (pic->bits == 8) {
-        info->biClrUsed = static_cast<uint32_t>(pic->colorCount);
+        // All 256 entries (those the file does not give are black), so that every index a
+        // row may hold has its colour.
+        info->biClrUsed = 0;
         std::memcpy(info->colors, pic->colors, sizeof(info->colors));
     }
     *dataSize = static_cast<int32_t>(pic->rows.size());
