@@ -135,6 +135,20 @@ TEST(PngDecode, TransparencyChunksCompositeOverWhite)
     EXPECT_EQ(pixelAt(p, 1, 0), rgb(255, 255, 255));
 }
 
+// An index past the end of the palette shows black, inside the 256-entry colour table.
+TEST(PngDecode, IndexPastThePaletteIsBlack)
+{
+    PngSpec s;
+    s.width = 2;
+    s.type = 3;
+    s.rows = {{0, 5}};
+    s.plte = {1, 2, 3, 4, 5, 6};
+    const mpng::Picture p = decodeOk(buildPng(s));
+    ASSERT_EQ(p.bits, 8);
+    EXPECT_EQ(pixelAt(p, 0, 0), rgb(1, 2, 3));
+    EXPECT_EQ(pixelAt(p, 1, 0), rgb(0, 0, 0));
+}
+
 // An interlaced file (written by libpng itself) gives the same picture as its plain form.
 TEST(PngDecode, InterlacedEqualsPlain)
 {
