@@ -548,18 +548,18 @@ BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD ro
         b = std::min(b, y + (st + sh - sy));
     }
     PatternSource pat;
-    if (ropUsesPattern(rop))
+    if (ropUsesPattern(rop)) {
         pat.init(*dst, *dst->bitmap);
+        if (pat.none)
+            return 1; // a hollow brush paints nothing
+    }
     const PatternSource* pp = ropUsesPattern(rop) ? &pat : nullptr;
-    if (pp && pat.none)
-        pp = nullptr; // a hollow brush counts as black... the pattern is 0
     Rect changed{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (const QRect& c : clipRects(*dst, l, t, r, b)) {
         const int cx = c.left(), cy = c.top();
         const int ssx = useS ? sx + (cx - x) - sox : 0;
         const int ssy = useS ? sy + (cy - y) - soy : 0;
-        PatternSource zero;
-        blitRect(*dst->bitmap, dst, cx, cy, c.width(), c.height(), sb, src, ssx, ssy, rop, pp ? pp : (ropUsesPattern(rop) ? &zero : nullptr));
+        blitRect(*dst->bitmap, dst, cx, cy, c.width(), c.height(), sb, src, ssx, ssy, rop, pp);
         changed.l = std::min(changed.l, cx);
         changed.t = std::min(changed.t, cy);
         changed.r = std::max(changed.r, cx + c.width());

@@ -664,7 +664,8 @@ HGDIOBJ SelectObject(HDC h, HGDIOBJ obj)
         b->attach(dc);
         return old;
     }
-    case OBJ_PEN: old = dc->pen; dc->pen = obj; return old;
+    case OBJ_PEN:
+    case OBJ_EXTPEN: old = dc->pen; dc->pen = obj; return old;
     case OBJ_BRUSH: old = dc->brush; dc->brush = obj; return old;
     case OBJ_FONT: old = dc->font; dc->font = obj; return old;
     case OBJ_REGION: {
@@ -753,7 +754,8 @@ int GetObjectA(HGDIOBJ h, int size, void* out)
         std::memcpy(out, &bm, static_cast<size_t>(n));
         return n;
     }
-    case OBJ_PEN: {
+    case OBJ_PEN:
+    case OBJ_EXTPEN: {
         auto* p = static_cast<Pen*>(o);
         LOGPEN lp{p->style, POINT{p->width, 0}, p->color};
         if (!out)

@@ -331,7 +331,7 @@ BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make)
     t += dc->origin.y;
     b += dc->origin.y;
     const PenInfo pen = penOf(*dc);
-    const Pen* penObj = lookupAs<Pen>(dc->pen, OBJ_PEN);
+    const Pen* penObj = lookupAs<Pen>(dc->pen, OBJ_PEN) ? lookupAs<Pen>(dc->pen, OBJ_PEN) : lookupAs<Pen>(dc->pen, OBJ_EXTPEN);
     const bool insideFrame = penObj && (penObj->style & PS_STYLE_MASK) == PS_INSIDEFRAME;
     if (pen.none) {
         // Without a pen the shape is one pixel smaller at the right and bottom.

@@ -53,6 +53,32 @@ INSTANTIATE_TEST_SUITE_P(
                      testing::Values(32, 24)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param)); });
 
+TEST(Blit, PatternsOfHatchedPatternAndHollowBrushes)
+{
+    Surface s(8, 8, 32, kWhite);
+    HBRUSH hatch = CreateHatchBrush(HS_CROSS, kRed);
+    SetBkColor(s.dc, kBlue);
+    HGDIOBJ old = SelectObject(s.dc, hatch);
+    ASSERT_TRUE(PatBlt(s.dc, 0, 0, 8, 8, PATCOPY));
+    EXPECT_EQ(s.count(kRed), 15); // one row and one column of the 8 x 8 cell
+    EXPECT_EQ(s.count(kBlue), 49);
+    // A pattern brush repeats its bitmap from the brush origin.
+    Surface cell(2, 1, 32);
+    cell.set(0, 0, kGreen);
+    cell.set(1, 0, kRed);
+    HBRUSH pattern = CreatePatternBrush(cell.bmp);
+    SelectObject(s.dc, pattern);
+    ASSERT_TRUE(PatBlt(s.dc, 0, 0, 8, 1, PATCOPY));
+    EXPECT_EQ(s.row(0), (std::vector<COLORREF>{kGreen, kRed, kGreen, kRed, kGreen, kRed, kGreen, kRed}));
+    // A hollow brush paints nothing.
+    SelectObject(s.dc, GetStockObject(NULL_BRUSH));
+    ASSERT_TRUE(PatBlt(s.dc, 0, 0, 8, 8, PATCOPY));
+    EXPECT_EQ(s.at(0, 0), kGreen);
+    SelectObject(s.dc, old);
+    DeleteObject(hatch);
+    DeleteObject(pattern);
+}
+
 TEST(Blit, ClipsToSourceAndDestinationAndKeepsTheRest)
 {
     Surface src(3, 3, 32, kRed), dst(4, 4, 32, kBlue);
