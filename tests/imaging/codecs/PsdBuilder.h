@@ -47,7 +47,7 @@ struct PsdLayerSpec {
     std::string name;
     std::string blendKey = "norm";
     int opacity = 255;
-    int compression = 0; // 0 raw, 1 RLE, 2 ZIP
+    int compression = 0; // 0 raw, 1 RLE, 2 ZIP, 3 ZIP with prediction
 };
 
 struct PsdSpec {
@@ -59,7 +59,7 @@ struct PsdSpec {
     bool withMerged = true;
 };
 
-inline Bytes channelData(const Bytes& plane, int rowBytes, int rows, int compression)
+inline Bytes channelData(const Bytes& plane, int rowBytes, int rows, int compression, int bytesPerSample = 1)
 {
     Bytes out;
     put16be(out, compression);
@@ -71,9 +71,26 @@ inline Bytes channelData(const Bytes& plane, int rowBytes, int rows, int compres
         for (const Bytes& p : packed) put16be(out, static_cast<int>(p.size()));
         for (const Bytes& p : packed) out.insert(out.end(), p.begin(), p.end());
     } else {
-        uLongf len = compressBound(static_cast<uLong>(plane.size()));
+        // 2: ZIP; 3: ZIP of the differences along each row (8 or 16-bit samples, by bytesPerSample).
+        Bytes data = plane;
+        if (compression == 3) {
+            for (int y = 0; y < rows; ++y) {
+                uint8_t* row = data.data() + static_cast<size_t>(y) * rowBytes;
+                const uint8_t* src = plane.data() + static_cast<size_t>(y) * rowBytes;
+                if (bytesPerSample == 2) {
+                    for (int x = rowBytes - 2; x >= 2; x -= 2) {
+                        const int d = ((src[x] << 8) | src[x + 1]) - ((src[x - 2] << 8) | src[x - 1]);
+                        row[x] = static_cast<uint8_t>((d >> 8) & 0xFF);
+                        row[x + 1] = static_cast<uint8_t>(d & 0xFF);
+                    }
+                } else {
+                    for (int x = rowBytes - 1; x >= 1; --x) row[x] = static_cast<uint8_t>(src[x] - src[x - 1]);
+                }
+            }
+        }
+        uLongf len = compressBound(static_cast<uLong>(data.size()));
         Bytes z(len);
-        compress(z.data(), &len, plane.data(), static_cast<uLong>(plane.size()));
+        compress(z.data(), &len, data.data(), static_cast<uLong>(data.size()));
         out.insert(out.end(), z.begin(), z.begin() + len);
     }
     return out;
@@ -100,7 +117,7 @@ inline Bytes buildPsd(const PsdSpec& s)
         for (const PsdLayerSpec& L : s.layers) {
             const int w = L.right - L.left, h = L.bottom - L.top;
             std::vector<Bytes> chans;
-            for (const PsdChannel& c : L.channels) chans.push_back(channelData(c.plane, w * bps, h, L.compression));
+            for (const PsdChannel& c : L.channels) chans.push_back(channelData(c.plane, w * bps, h, L.compression, bps));
             data.push_back(chans);
             put32be(info, static_cast<uint32_t>(L.top));
             put32be(info, static_cast<uint32_t>(L.left));

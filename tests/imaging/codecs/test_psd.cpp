@@ -143,6 +143,59 @@ TEST(PsdCore, LayersWithChannelData)
     }
 }
 
+// ZIP with prediction, at 8 and 16 bits, and a 16-bit CMYK layer.
+TEST(PsdCore, PredictedZipAndDeepLayers)
+{
+    for (int depth : {8, 16}) {
+        PsdSpec s = rgbDocument(0);
+        s.depth = depth;
+        for (Bytes& p : s.merged) {
+            if (depth == 16) {
+                Bytes wide;
+                for (uint8_t v : p) append(wide, {v, v});
+                p = wide;
+            }
+        }
+        PsdLayerSpec L;
+        L.top = 0; L.left = 0; L.bottom = 1; L.right = 4;
+        auto plane = [depth](std::initializer_list<int> v) {
+            Bytes b;
+            for (int x : v) {
+                if (depth == 16) append(b, {x, x});
+                else b.push_back(static_cast<uint8_t>(x));
+            }
+            return b;
+        };
+        L.channels = {{-1, plane({255, 255, 0, 255})}, {0, plane({10, 200, 3, 250})}, {1, plane({0, 1, 2, 3})}, {2, plane({255, 0, 255, 0})}};
+        L.compression = 3;
+        s.layers = {L};
+        const Bytes f = buildPsd(s);
+        tlpsd::Document doc;
+        ASSERT_EQ(tlpsd::parse(f.data(), f.size(), doc), 0) << depth;
+        uint32_t px[4] = {};
+        ASSERT_EQ(tlpsd::renderLayer(f.data(), f.size(), doc, 0, px, 4), 0) << depth;
+        EXPECT_EQ(px[0], bgra(10, 0, 255));
+        EXPECT_EQ(px[1], bgra(200, 1, 0));
+        EXPECT_EQ(px[2], bgra(3, 2, 255, 0));
+        EXPECT_EQ(px[3], bgra(250, 3, 0));
+    }
+    PsdSpec c;
+    c.width = 1; c.mode = 4; c.channels = 4; c.depth = 16;
+    c.merged = {{0xFF, 0xFF}, {0, 0}, {0xFF, 0xFF}, {0x80, 0x80}}; // full magenta ink, half black
+    PsdLayerSpec L;
+    L.bottom = 1; L.right = 1;
+    L.channels = {{0, {0xFF, 0xFF}}, {1, {0, 0}}, {2, {0xFF, 0xFF}}, {3, {0x80, 0x80}}};
+    L.compression = 2;
+    c.layers = {L};
+    const Bytes f = buildPsd(c);
+    EXPECT_EQ(merged(f), (std::vector<uint32_t>{bgra(128, 0, 128)}));
+    tlpsd::Document doc;
+    ASSERT_EQ(tlpsd::parse(f.data(), f.size(), doc), 0);
+    uint32_t px = 0;
+    ASSERT_EQ(tlpsd::renderLayer(f.data(), f.size(), doc, 0, &px, 1), 0);
+    EXPECT_EQ(px, bgra(128, 0, 128));
+}
+
 TEST(PsdCore, UnderScanAndMinimize)
 {
     // A 4 x 3 layer at (-1, -1) over a 2 x 2 canvas.
