@@ -518,6 +518,21 @@ BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD ro
     if (useS) {
         sx += src->origin.x;
         sy += src->origin.y;
+        if (src->surface == Surface::Screen && rop == SRCCOPY && dst->bitmap->bpp == 32 && !dst->bitmap->bottomUp &&
+            !dst->clipRegion && screenSource()) {
+            // A capture: the screen source writes straight into the destination rows.
+            const int scrW = src->width(), scrH = src->height();
+            const int l = std::max({x, 0, x + (0 - sx)}), t = std::max({y, 0, y + (0 - sy)});
+            const int r = std::min({x + w, dst->bitmap->width, x + (scrW - sx)});
+            const int b = std::min({y + h, dst->bitmap->height, y + (scrH - sy)});
+            if (l < r && t < b) {
+                Bitmap& d = *dst->bitmap;
+                if (!screenSource()->grab(sx + (l - x), sy + (t - y), r - l, b - t, d.row(t) + size_t(l) * 4, d.stride))
+                    return 0;
+                dst->notify(l, t, r, b);
+            }
+            return 1;
+        }
         if (src->surface == Surface::Screen) {
             grabbed = grabScreen(sx, sy, w, h);
             if (!grabbed)
