@@ -461,3 +461,46 @@ TEST(PsdCrossCheck, ImageMagickFiles)
     ASSERT_EQ(levels.size(), static_cast<size_t>(w * h));
     for (int i = 0; i < w * h; ++i) EXPECT_EQ(got[i], bgra(levels[i], levels[i], levels[i])) << "grey pixel " << i;
 }
+
+// A layered PSD file written by ImageMagick: the merged image, and each layer's name,
+// rectangle, blend key and pixels.
+TEST(PsdCrossCheck, ImageMagickLayers)
+{
+    if (convertTool().isEmpty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    QTemporaryDir dir;
+    const QString src = dir.filePath(QStringLiteral("src.ppm"));
+    Bytes ppm;
+    const std::string head = "P6\n3 2\n255\n";
+    ppm.insert(ppm.end(), head.begin(), head.end());
+    const Bytes rgb{255, 0, 0, 0, 255, 0, 0, 0, 255, 16, 32, 48, 64, 80, 96, 112, 128, 144};
+    ppm.insert(ppm.end(), rgb.begin(), rgb.end());
+    ASSERT_TRUE(writeAll(src, ppm));
+    const QString out = dir.filePath(QStringLiteral("layers.psd"));
+    ASSERT_TRUE(runConvert({src, QStringLiteral("("), src, QStringLiteral("-negate"), QStringLiteral(")"), QStringLiteral("("), src,
+                            QStringLiteral("-flip"), QStringLiteral(")"), out}));
+    const Bytes f = readAll(out);
+    saveSeed("psd", f);
+    tlpsd::Document doc;
+    ASSERT_EQ(tlpsd::parse(f.data(), f.size(), doc), 0);
+    ASSERT_EQ(doc.layers.size(), 2u);
+    std::vector<uint32_t> base, negated, flipped;
+    for (int i = 0; i < 6; ++i) {
+        base.push_back(bgra(rgb[3 * i], rgb[3 * i + 1], rgb[3 * i + 2]));
+        negated.push_back(bgra(255 - rgb[3 * i], 255 - rgb[3 * i + 1], 255 - rgb[3 * i + 2]));
+        const int j = (i + 3) % 6; // the other row
+        flipped.push_back(bgra(rgb[3 * j], rgb[3 * j + 1], rgb[3 * j + 2]));
+    }
+    EXPECT_EQ(merged(f), base);
+    const std::vector<uint32_t>* want[2] = {&negated, &flipped};
+    for (int i = 0; i < 2; ++i) {
+        const tlpsd::Layer& L = doc.layers[i];
+        EXPECT_EQ(L.name, i == 0 ? "L1" : "L2");
+        EXPECT_EQ(std::string(L.blendKey, 4), "norm");
+        EXPECT_EQ(L.rect.width(), 3);
+        EXPECT_EQ(L.rect.height(), 2);
+        std::vector<uint32_t> px(6);
+        ASSERT_EQ(tlpsd::renderLayer(f.data(), f.size(), doc, i, px.data(), px.size()), 0);
+        for (uint32_t& p : px) p |= 0xFF000000u; // opaque whether or not the file has alpha
+        EXPECT_EQ(px, *want[i]) << "layer " << i;
+    }
+}
