@@ -5,6 +5,7 @@ GRABBO_RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libx11-dev libxext-dev libxfixes-dev libxtst-dev
   libasound2-dev libsndfile1-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
+  libwmf-dev libemf2svg-dev librsvg2-dev libcairo2-dev libuemf-dev
   fonts-liberation xdg-utils
 )
 # To test (on top of the above): the X server and window manager of the x11 tests, the tools
@@ -14,4 +15,5 @@ GRABBO_TEST_PACKAGES=(
   xvfb openbox xdotool x11-utils x11-xkb-utils
   imagemagick libmagick++-dev libgif-dev giflib-tools
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
+  emf2svg libemf-dev
 )

@@ -1,0 +1,113 @@
+// libPicSave.so: the metafile and JPEG kit's three exports with the C calling convention.
+// Paths are zero-terminated UTF-8 (the file system's bytes), numbers 32-bit signed. Each
+// returns a status of PicSaveCore.h, 0 for success. Every file is written whole to a temporary
+// file beside the target and renamed over it, so a failed conversion leaves the old file.
+#include "imaging/kits/PicSave/PicSaveCore.h"
+#include "platform/gdi/gdi.h"
+#include "platform/runtime/SafeFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+
+#define PICSAVE_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using picsave::Pixels;
+using picsave::Status;
+
+// The width x height pixels at the top left of the device context.
+Status readDC(HDC hdc, int32_t width, int32_t height, Pixels& pic)
+{
+    if (!hdc) return picsave::kNoPicture;
+    if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > (uint64_t(1) << 27)) return picsave::kBadArguments;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC mem = CreateCompatibleDC(hdc);
+    if (!mem) return picsave::kNoPicture;
+    void* bits = nullptr;
+    HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib || !bits) {
+        if (dib) DeleteObject(dib);
+        DeleteDC(mem);
+        return picsave::kNoPicture;
+    }
+    HGDIOBJ old = SelectObject(mem, dib);
+    const BOOL ok = BitBlt(mem, 0, 0, width, height, hdc, 0, 0, SRCCOPY);
+    if (ok) {
+        pic.width = width;
+        pic.height = height;
+        pic.px.resize(size_t(width) * size_t(height));
+        const uint32_t* src = static_cast<const uint32_t*>(bits);
+        for (size_t i = 0; i < pic.px.size(); ++i) pic.px[i] = src[i] & 0xFFFFFF;
+    }
+    SelectObject(mem, old);
+    DeleteObject(dib);
+    DeleteDC(mem);
+    return ok ? picsave::kOk : picsave::kNoPicture;
+}
+
+Status writeWhole(const char* path, const std::vector<uint8_t>& bytes)
+{
+    const QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return vb::writeFileAtomic(QFile::decodeName(path), data) == vb::WriteStatus::Ok ? picsave::kOk : picsave::kWriteFailed;
+}
+
+bool readFile(const char* path, std::vector<uint8_t>& data)
+{
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(f) : -1;
+    // A file larger than 1 GB is not taken into memory.
+    ok = ok && size >= 0 && size <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
+    if (ok) {
+        data.resize(static_cast<size_t>(size));
+        ok = size == 0 || std::fread(data.data(), 1, data.size(), f) == data.size();
+    }
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace
+
+PICSAVE_EXPORT int32_t ConvertToJpeg(HDC hdc, const char* path, int32_t quality, int32_t width, int32_t height)
+{
+    if (!path || !*path || quality < 0 || quality > 100) return picsave::kBadArguments;
+    Pixels pic;
+    Status st = readDC(hdc, width, height, pic);
+    if (st != picsave::kOk) return st;
+    std::vector<uint8_t> jpeg;
+    st = picsave::encodeJpeg(pic, quality, jpeg);
+    return st != picsave::kOk ? st : writeWhole(path, jpeg);
+}
+
+PICSAVE_EXPORT int32_t ConvertToMetaFile(HDC hdc, const char* path, int32_t width, int32_t height)
+{
+    if (!path || !*path) return picsave::kBadArguments;
+    Pixels pic;
+    Status st = readDC(hdc, width, height, pic);
+    if (st != picsave::kOk) return st;
+    std::vector<uint8_t> emf;
+    st = picsave::encodeEmf(pic, emf);
+    return st != picsave::kOk ? st : writeWhole(path, emf);
+}
+
+PICSAVE_EXPORT int32_t MetaFileToBitMap(const char* metafilePath, const char* bmpPath)
+{
+    if (!metafilePath || !*metafilePath || !bmpPath || !*bmpPath) return picsave::kBadArguments;
+    std::vector<uint8_t> data;
+    if (!readFile(metafilePath, data)) return picsave::kReadFailed;
+    Pixels pic;
+    const Status st = picsave::renderMetafile(data.data(), data.size(), pic);
+    return st != picsave::kOk ? st : writeWhole(bmpPath, picsave::encodeBmp(pic));
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The conversions of the metafile and JPEG kit libPicSave.so on plain pixels and bytes (no
+// device contexts): a picture to JPEG bytes, a picture to an EMF, and a WMF or EMF to the
+// bytes of a 24-bit BMP file. The kit's exports (PicSave.cpp) read the device context and
+// write the files; tests and the fuzz target call these directly.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace picsave {
+
+// The kit's status codes; every export returns one of these.
+enum Status : int32_t {
+    kOk = 0,
+    kBadArguments = 1,   // a null or empty path, a size below 1, a quality outside 0..100
+    kReadFailed = 2,     // the source file cannot be read (or is larger than 1 GB)
+    kNotAMetafile = 3,   // neither a WMF nor an EMF, or one the converters refuse
+    kTooLarge = 4,       // the claimed size is beyond the readers' bound
+    kRenderFailed = 5,   // the drawing could not be rendered
+    kEncodeFailed = 6,   // the encoder failed
+    kWriteFailed = 7,    // the target file could not be written (the old one is left as it was)
+    kNoPicture = 8,      // the device context holds no picture to read
+};
+
+// A picture: width x height pixels, rows top first, each pixel 0x00RRGGBB.
+struct Pixels {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint32_t> px;
+    uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// Baseline JPEG, optimised Huffman tables, no chroma subsampling (4:4:4), the quality as given.
+Status encodeJpeg(const Pixels& pic, int quality, std::vector<uint8_t>& out);
+
+// An EMF of three records: the header (bounds 0,0 to w-1,h-1 in device pixels, the frame at
+// 96 dots per inch), one EMR_STRETCHDIBITS with the picture as a 24-bit bottom-up DIB, EOF.
+Status encodeEmf(const Pixels& pic, std::vector<uint8_t>& out);
+
+// A 24-bit BMP file (14-byte file header, 40-byte info header, rows bottom first).
+std::vector<uint8_t> encodeBmp(const Pixels& pic);
+
+// The metafile's own size in pixels: an EMF's bounds from its header, a WMF's from its
+// placeable header or its drawing's extent (96 dots per inch). False for neither.
+enum class MetaKind { None, Wmf, Emf };
+MetaKind metafileKind(const uint8_t* data, size_t size);
+
+// Plays the metafile onto a white picture at its own size.
+Status renderMetafile(const uint8_t* data, size_t size, Pixels& out);
+
+} // namespace picsave
