@@ -1,6 +1,7 @@
 // The object table, contexts, bitmaps, pixels and the basic blit.
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/gdi.h"
+#include "tests/support/FakeScreenSource.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -211,21 +212,8 @@ TEST(GdiCore, WindowProvidersAreAskedInTurnAndScreenReadsComeFromTheSource)
     EXPECT_EQ(GetDC(7), nullptr);
     EXPECT_TRUE(DeleteObject(surface));
 
-    // The screen: a fake source of a red screen.
-    struct RedScreen : gdi::ScreenSource {
-        bool grab(int, int, int w, int h, uint8_t* out, int stride) override
-        {
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    uint32_t p = 0x00FF0000; // B, G, R, X: red
-                    std::memcpy(out + y * stride + x * 4, &p, 4);
-                }
-            return true;
-        }
-        int width() override { return 640; }
-        int height() override { return 480; }
-    } red;
-    gdi::setScreenSource(&red);
+    // The screen: a red screen of 640 x 480.
+    testing_support::FakeScreenSource red(640, 480, kRed);
     HDC screen = GetDC(0);
     EXPECT_EQ(GetDeviceCaps(screen, HORZRES), 640);
     EXPECT_EQ(GetPixel(screen, 10, 10), kRed);
@@ -236,7 +224,23 @@ TEST(GdiCore, WindowProvidersAreAskedInTurnAndScreenReadsComeFromTheSource)
     ASSERT_TRUE(BitBlt(mem, 0, 0, 3, 3, screen, 638, 478, SRCCOPY));
     EXPECT_EQ(GetPixel(mem, 1, 1), kRed);
     EXPECT_EQ(GetPixel(mem, 2, 2), 0u); // beyond the screen's edge: nothing copied
-    gdi::setScreenSource(nullptr);
+    ASSERT_FALSE(red.grabs.empty());
+    EXPECT_EQ(red.grabs.back().x, 638);
+    EXPECT_EQ(red.grabs.back().w, 2); // only the part of the screen that exists
+    // A bottom-up destination goes through a copy of the screen rectangle.
+    struct {
+        BITMAPINFOHEADER h;
+    } up{{40, 2, 2, 1, 32, BI_RGB, 0, 0, 0, 0, 0}};
+    HBITMAP ub = CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&up), DIB_RGB_COLORS, nullptr, nullptr, 0);
+    HDC udc = CreateCompatibleDC(nullptr);
+    HGDIOBJ uold = SelectObject(udc, ub);
+    ASSERT_TRUE(BitBlt(udc, 0, 0, 2, 2, screen, 5, 5, SRCINVERT));
+    EXPECT_EQ(GetPixel(udc, 1, 1), kRed);
+    red.fail = true;
+    EXPECT_FALSE(BitBlt(mem, 0, 0, 1, 1, screen, 0, 0, SRCCOPY));
+    SelectObject(udc, uold);
+    DeleteObject(ub);
+    DeleteDC(udc);
     SelectObject(mem, old);
     DeleteObject(b);
     DeleteDC(mem);
