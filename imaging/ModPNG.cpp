@@ -43,8 +43,7 @@ gdi::PicturePtr LoadPNG(const QString& path)
         std::vector<uint8_t> rows;
         if (!pngkit::loadRows(path, info, rows)) return nullptr;
         return DIBToPicture(rows, info);
-    } catch (const vb::RuntimeError&) {
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) { // run-time errors and a failed allocation alike
     }
     return nullptr;
 }

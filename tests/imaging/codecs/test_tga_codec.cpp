@@ -177,6 +177,20 @@ TEST(TgaDecode, HeightOneLandsOnRowZeroAndIdFieldIsSkipped)
     }
 }
 
+TEST(TgaDecode, ThirtyTwoBitsOnePixelWide)
+{
+    for (int type : {2, 10}) {
+        Bytes b = header(0, 0, type, 0, 0, 1, 3, 32, 0x20);
+        for (int y = 0; y < 3; ++y) {
+            if (type == 10) b.push_back(y == 1 ? 0x80 : 0x00);
+            append(b, {y, 2 * y, 3 * y, 0});
+        }
+        const TgaImage img = decode(b);
+        ASSERT_EQ(img.status, TgaImage::Drawn);
+        for (int y = 0; y < 3; ++y) EXPECT_EQ(img.pixels[y], rgb(3 * y, 2 * y, y)) << type << " row " << y;
+    }
+}
+
 TEST(TgaDecode, RefusalsAndErrors)
 {
     struct Case { const char* what; Bytes file; TgaImage::Status status; };
