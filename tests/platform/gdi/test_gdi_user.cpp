@@ -376,4 +376,39 @@ TEST(Text, OutputExtentsFaceAndTurnedText)
     DeleteObject(up);
 }
 
+TEST(Text, DrawTextMeasuresWrapsAndAligns)
+{
+    Surface s(120, 60, 32, kWhite);
+    SetTextColor(s.dc, kBlue);
+    SetBkMode(s.dc, TRANSPARENT);
+    RECT calc{0, 0, 1000, 0};
+    const int h1 = DrawTextA(s.dc, "One", 3, &calc, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_GT(h1, 0);
+    EXPECT_GT(calc.right, 0);
+    EXPECT_EQ(s.count(kWhite), 120 * 60); // measuring draws nothing
+    RECT two{0, 0, 1000, 0};
+    EXPECT_EQ(DrawTextA(s.dc, "One\r\nTwo", 8, &two, DT_CALCRECT), 2 * h1);
+    // "&&" is one ampersand, a single & is dropped.
+    RECT ra{0, 0, 1000, 0}, rp{0, 0, 1000, 0};
+    DrawTextA(s.dc, "A&B", 3, &ra, DT_CALCRECT | DT_SINGLELINE);
+    DrawTextA(s.dc, "AB", 2, &rp, DT_CALCRECT | DT_SINGLELINE);
+    EXPECT_EQ(ra.right, rp.right);
+    // Right-aligned text ends at the right edge, clipped to the rectangle.
+    RECT box{10, 10, 110, 40};
+    DrawTextA(s.dc, "Right", 5, &box, DT_RIGHT | DT_SINGLELINE | DT_VCENTER);
+    int minX = 1000, maxX = -1;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 120; ++x)
+            if (s.at(x, y) == kBlue) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+                EXPECT_TRUE(y >= 10 && y < 40) << y;
+            }
+    EXPECT_GE(minX, 60);
+    EXPECT_LT(maxX, 110);
+    TEXTMETRICA tm{};
+    ASSERT_TRUE(GetTextMetricsA(s.dc, &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent);
+}
+
 } // namespace
