@@ -1,0 +1,154 @@
+#include "platform/forms/LoadPicture.h"
+
+#include "platform/forms/Canvas.h"
+#include "platform/gdi/GdiCore.h"
+#include "platform/gdi/GdiUser.h"
+#include "platform/runtime/RuntimeError.h"
+#include "platform/runtime/SafeFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+
+#include <cstring>
+
+namespace forms {
+
+namespace {
+
+const QString kSource = QStringLiteral("LoadPicture");
+
+uint16_t le16(const QByteArray& b, int at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+gdi::PicturePtr bitmapPicture(const QImage& src)
+{
+    QImage img(src.size(), QImage::Format_RGB32);
+    img.fill(Qt::white);
+    {
+        QPainter p(&img);
+        p.drawImage(0, 0, src);
+    }
+    HBITMAP bmp = gdi::createBitmap(img.width(), img.height(), 32, false, true);
+    if (!bmp) return nullptr;
+    gdi::Bitmap* b = gdi::lookupBitmap(bmp);
+    for (int y = 0; y < img.height(); ++y)
+        std::memcpy(b->row(y), img.constScanLine(y), static_cast<size_t>(img.width()) * 4);
+    PICTDESC d{};
+    d.cbSizeofstruct = sizeof(PICTDESC);
+    d.picType = PICTYPE_BITMAP;
+    d.bmp.hbitmap = bmp;
+    gdi::PicturePtr out;
+    if (OleCreatePictureIndirect(&d, 1, &out) != S_OK) {
+        DeleteObject(bmp);
+        return nullptr;
+    }
+    return out;
+}
+
+gdi::PicturePtr iconPicture(const QImage& img, int hotX, int hotY, bool cursor)
+{
+    HICON icon = gdi::createIcon(img.convertToFormat(QImage::Format_ARGB32), hotX, hotY, cursor);
+    if (!icon) return nullptr;
+    PICTDESC d{};
+    d.cbSizeofstruct = sizeof(PICTDESC);
+    d.picType = PICTYPE_ICON;
+    d.icon.hicon = icon;
+    gdi::PicturePtr out;
+    if (OleCreatePictureIndirect(&d, 1, &out) != S_OK) {
+        cursor ? DestroyCursor(icon) : DestroyIcon(icon);
+        return nullptr;
+    }
+    return out;
+}
+
+[[noreturn]] void invalid() { vb::Raise(vb::errInvalidPicture, kSource); }
+
+} // namespace
+
+gdi::PicturePtr LoadPicture(const QString& file)
+{
+    if (file.isEmpty()) return nullptr;
+    const QFileInfo fi(file);
+    if (!fi.exists()) vb::Raise(vb::errFileNotFound, kSource);
+    if (fi.isDir()) vb::Raise(vb::errPathFileAccess, kSource);
+    if (fi.size() > (qint64(1) << 30)) invalid();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) vb::Raise(vb::errPathFileAccess, kSource);
+    const QByteArray bytes = f.readAll();
+    f.close();
+
+    // Icons (type 1) and cursors (type 2) share the directory layout; in a cursor's first
+    // entry the two fields after the colour count hold the hot spot.
+    const bool iconFile = bytes.size() >= 22 && le16(bytes, 0) == 0 && (le16(bytes, 2) == 1 || le16(bytes, 2) == 2) &&
+                          le16(bytes, 4) >= 1;
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, iconFile ? QByteArray("ico") : QByteArray());
+    reader.setDecideFormatFromContent(!iconFile);
+    if (!iconFile) {
+        const QByteArray fmt = reader.format();
+        if (fmt != "bmp" && fmt != "jpeg" && fmt != "gif" && fmt != "dib") invalid();
+    }
+    QImage img;
+    if (!reader.read(&img) || img.isNull()) invalid();
+
+    gdi::PicturePtr pic;
+    if (iconFile) {
+        const bool cursor = le16(bytes, 2) == 2;
+        const int hotX = cursor ? le16(bytes, 10) : 0, hotY = cursor ? le16(bytes, 12) : 0;
+        pic = iconPicture(img, hotX < img.width() ? hotX : 0, hotY < img.height() ? hotY : 0, cursor);
+    } else {
+        pic = bitmapPicture(img);
+    }
+    if (!pic) vb::Raise(vb::errOutOfMemory, kSource);
+    return pic;
+}
+
+void SavePicture(const gdi::PicturePtr& picture, const QString& file)
+{
+    const QImage img = picture ? Canvas::pictureImage(picture) : QImage();
+    if (img.isNull()) vb::Raise(vb::errObjectNotSet, QStringLiteral("SavePicture"));
+    QImage rgb(img.size(), QImage::Format_RGB32);
+    rgb.fill(Qt::white);
+    {
+        QPainter p(&rgb);
+        p.drawImage(0, 0, img);
+    }
+    const int w = rgb.width(), h = rgb.height();
+    const qint64 stride = (qint64(w) * 3 + 3) & ~qint64(3);
+    const qint64 image = stride * h;
+    if (54 + image > 0x7FFF'FFFF) vb::Raise(vb::errOutOfMemory, QStringLiteral("SavePicture"));
+    QByteArray out(static_cast<qsizetype>(54 + image), '\0');
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    out[0] = 'B';
+    out[1] = 'M';
+    put(2, static_cast<uint32_t>(out.size()), 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, static_cast<uint32_t>(w), 4);
+    put(22, static_cast<uint32_t>(h), 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    put(34, static_cast<uint32_t>(image), 4);
+    for (int y = 0; y < h; ++y) {
+        const uint32_t* src = reinterpret_cast<const uint32_t*>(rgb.constScanLine(y));
+        char* row = out.data() + 54 + (h - 1 - y) * stride;
+        for (int x = 0; x < w; ++x) {
+            row[3 * x] = static_cast<char>(src[x]);
+            row[3 * x + 1] = static_cast<char>(src[x] >> 8);
+            row[3 * x + 2] = static_cast<char>(src[x] >> 16);
+        }
+    }
+    if (vb::writeFileAtomic(file, out) != vb::WriteStatus::Ok)
+        vb::Raise(vb::errPathFileAccess, QStringLiteral("SavePicture"));
+}
+
+} // namespace forms
