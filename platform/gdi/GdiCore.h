@@ -101,6 +101,17 @@ enum class Surface {
     Window, // a window's surface, lent by the forms layer (a bitmap plus a repaint callback)
 };
 
+// What SaveDC keeps of a context.
+struct DCState {
+    HGDIOBJ pen, brush, font, palette, bitmapHandle;
+    int rop2, bkMode, stretchMode, polyFillMode, textCharExtra;
+    COLORREF bkColor, textColor, dcBrushColor, dcPenColor;
+    UINT textAlign;
+    POINT position, brushOrg;
+    bool clipped;
+    QRegion clip;
+};
+
 struct DC : Object {
     DC() : Object(OBJ_MEMDC) {}
     ~DC() override;
@@ -128,6 +139,7 @@ struct DC : Object {
     int mapMode = 1;                   // MM_TEXT
     int textCharExtra = 0;
     COLORREF dcBrushColor = 0xFFFFFF, dcPenColor = 0;
+    std::vector<DCState> saved;        // SaveDC / RestoreDC
 
     // The drawing surface's size (a screen context: the screen's size).
     int width() const;

@@ -334,6 +334,62 @@ BOOL GetCurrentPositionEx(HDC h, POINT* pt)
     return 1;
 }
 
+int SaveDC(HDC h)
+{
+    DC* dc = lookupDC(h);
+    if (!dc)
+        return 0;
+    DCState st{dc->pen, dc->brush, dc->font, dc->palette, dc->bitmapHandle, dc->rop2, dc->bkMode, dc->stretchMode,
+               dc->polyFillMode, dc->textCharExtra, dc->bkColor, dc->textColor, dc->dcBrushColor, dc->dcPenColor,
+               dc->textAlign, dc->position, dc->brushOrg, dc->clipRegion != nullptr, QRegion()};
+    if (auto* r = lookupAs<Region>(dc->clipRegion, OBJ_REGION))
+        st.clip = r->rgn;
+    dc->saved.push_back(std::move(st));
+    return static_cast<int>(dc->saved.size());
+}
+
+BOOL RestoreDC(HDC h, int which)
+{
+    DC* dc = lookupDC(h);
+    if (!dc)
+        return 0;
+    const int n = static_cast<int>(dc->saved.size());
+    const int index = which < 0 ? n + which : which - 1;
+    if (index < 0 || index >= n)
+        return 0;
+    DCState st = dc->saved[size_t(index)];
+    dc->saved.resize(size_t(index));
+    // Objects deleted since are not put back.
+    auto keep = [](HGDIOBJ o, HGDIOBJ now) { return lookup(o) ? o : now; };
+    dc->pen = keep(st.pen, dc->pen);
+    dc->brush = keep(st.brush, dc->brush);
+    dc->font = keep(st.font, dc->font);
+    dc->palette = keep(st.palette, dc->palette);
+    if (dc->surface == Surface::Memory && st.bitmapHandle != dc->bitmapHandle && lookupBitmap(st.bitmapHandle))
+        SelectObject(h, st.bitmapHandle);
+    dc->rop2 = st.rop2;
+    dc->bkMode = st.bkMode;
+    dc->stretchMode = st.stretchMode;
+    dc->polyFillMode = st.polyFillMode;
+    dc->textCharExtra = st.textCharExtra;
+    dc->bkColor = st.bkColor;
+    dc->textColor = st.textColor;
+    dc->dcBrushColor = st.dcBrushColor;
+    dc->dcPenColor = st.dcPenColor;
+    dc->textAlign = st.textAlign;
+    dc->position = st.position;
+    dc->brushOrg = st.brushOrg;
+    if (st.clipped) {
+        HRGN r = CreateRectRgn(0, 0, 0, 0);
+        lookupAs<Region>(r, OBJ_REGION)->rgn = st.clip;
+        SelectClipRgn(h, r);
+        DeleteObject(r);
+    } else {
+        SelectClipRgn(h, nullptr);
+    }
+    return 1;
+}
+
 // ---- palettes ------------------------------------------------------------------------------
 
 HPALETTE CreatePalette(const LOGPALETTE* lp)

@@ -387,6 +387,39 @@ BOOL TextOutW(HDC h, int x, int y, const uint16_t* text, int length)
     return textOut(h, x, y, fromWide(text, length));
 }
 
+namespace {
+
+BOOL extTextOut(HDC h, int x, int y, UINT options, const RECT* rc, const QString& text)
+{
+    DC* dc = lookupDC(h);
+    if (!dc)
+        return 0;
+    if (rc && (options & ETO_OPAQUE)) {
+        HBRUSH b = CreateSolidBrush(dc->bkColor);
+        FillRect(h, rc, b);
+        DeleteObject(b);
+    }
+    if (!rc || !(options & ETO_CLIPPED))
+        return textOut(h, x, y, text);
+    const int saved = SaveDC(h);
+    IntersectClipRect(h, rc->left, rc->top, rc->right, rc->bottom);
+    const BOOL ok = textOut(h, x, y, text);
+    RestoreDC(h, saved);
+    return ok;
+}
+
+} // namespace
+
+BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rc, const char* text, UINT length, const int*)
+{
+    return extTextOut(h, x, y, options, rc, fromAnsi(text, static_cast<int>(length)));
+}
+
+BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rc, const uint16_t* text, UINT length, const int*)
+{
+    return extTextOut(h, x, y, options, rc, fromWide(text, static_cast<int>(length)));
+}
+
 BOOL GetTextExtentPoint32A(HDC h, const char* text, int length, SIZE* size)
 {
     if (!lookupDC(h) || !size || length < 0)

@@ -181,6 +181,10 @@ HDC GetWindowDC(HWND wnd);
 int ReleaseDC(HWND wnd, HDC dc);
 HWND WindowFromDC(HDC dc);
 int GetDeviceCaps(HDC dc, int index);
+// Saves the selected objects, modes, colours, position and clip; RestoreDC(dc, -1) goes back
+// to the last saved state, RestoreDC(dc, n) to state n (the value SaveDC returned).
+int SaveDC(HDC dc);
+BOOL RestoreDC(HDC dc, int saved);
 // The screen position of the context's (0, 0) (0, 0 for memory contexts).
 BOOL GetDCOrgEx(HDC dc, POINT* origin);
 

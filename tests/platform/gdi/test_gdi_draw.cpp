@@ -330,4 +330,28 @@ TEST(Numbers, MulDivRoundsAndFailsOnZero)
         EXPECT_EQ(MulDiv(c.a, c.b, c.c), c.r) << c.a << "*" << c.b << "/" << c.c;
 }
 
+TEST(Contexts, SaveDCAndRestoreDC)
+{
+    Surface s(4, 4, 32, kWhite);
+    HPEN red = CreatePen(PS_SOLID, 1, kRed);
+    const int first = SaveDC(s.dc);
+    EXPECT_EQ(first, 1);
+    HGDIOBJ oldPen = SelectObject(s.dc, red);
+    SetROP2(s.dc, R2_XORPEN);
+    SetBkColor(s.dc, kBlue);
+    IntersectClipRect(s.dc, 0, 0, 1, 1);
+    EXPECT_EQ(SaveDC(s.dc), 2);
+    SetROP2(s.dc, R2_BLACK);
+    ASSERT_TRUE(RestoreDC(s.dc, -1));
+    EXPECT_EQ(GetROP2(s.dc), R2_XORPEN);
+    EXPECT_EQ(SetPixel(s.dc, 2, 2, kGreen), CLR_INVALID); // still clipped
+    ASSERT_TRUE(RestoreDC(s.dc, first));
+    EXPECT_EQ(GetROP2(s.dc), R2_COPYPEN);
+    EXPECT_EQ(GetBkColor(s.dc), kWhite);
+    EXPECT_EQ(GetCurrentObject(s.dc, OBJ_PEN), oldPen);
+    EXPECT_EQ(SetPixel(s.dc, 2, 2, kGreen), kGreen);
+    EXPECT_FALSE(RestoreDC(s.dc, -1)); // nothing saved any more
+    DeleteObject(red);
+}
+
 } // namespace
