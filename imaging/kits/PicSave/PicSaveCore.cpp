@@ -111,8 +111,11 @@ Status encodeJpeg(const Pixels& pic, int quality, std::vector<uint8_t>& out)
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     cinfo.optimize_coding = TRUE;
-    // Full chroma resolution: screenshots are mostly sharp coloured edges (text, lines, icons),
-    // which 2x2 chroma averaging smears; see the measurement in the kit's notes.
+    // Full chroma resolution (4:4:4). Screenshots are mostly sharp coloured edges (text, lines,
+    // icons), which 2x2 chroma averaging smears. Measured on a 640 x 200 picture of coloured
+    // menu text and a filled box: at quality 90, 4:2:0 is 32% smaller but 11 dB worse (PSNR
+    // 30.5 against 41.5 dB); at the same file size (4:4:4 at 75, 4:2:0 at 90) 4:4:4 is still
+    // 4.4 dB better. Per byte, keeping the chroma wins on this kind of picture.
     for (int c = 0; c < cinfo.num_components; ++c) {
         cinfo.comp_info[c].h_samp_factor = 1;
         cinfo.comp_info[c].v_samp_factor = 1;
@@ -291,12 +294,20 @@ Status renderEmf(const uint8_t* d, size_t size, Pixels& out)
     opt.verbose = false;
     opt.emfplus = true;
     opt.svgDelimiter = true;
-    opt.imgWidth = double(w);
-    opt.imgHeight = double(h);
+    opt.imgWidth = 0; // the drawing's own scale
+    opt.imgHeight = 0;
     char* svg = nullptr;
     size_t len = 0;
-    // emf2svg reads its input in place and never writes it; it takes a non-const pointer.
+    // emf2svg takes a non-const pointer, and it reads the header's bounds as right and bottom
+    // exclusive, where they are inclusive: it gets a copy whose bounds end one pixel further,
+    // so that its canvas is the metafile's w x h at scale 1.
     std::vector<char> copy(reinterpret_cast<const char*>(d), reinterpret_cast<const char*>(d) + size);
+    const int32_t left = gets32(d, 8), top = gets32(d, 12);
+    auto setLe = [&copy](size_t at, int64_t v) {
+        for (int i = 0; i < 4; ++i) copy[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
+    };
+    setLe(16, left + w);
+    setLe(20, top + h);
     const int ok = emf2svg(copy.data(), copy.size(), &svg, &len, &opt);
     Status st = kNotAMetafile;
     if (ok && svg && len) st = renderSvg(svg, len, int32_t(w), int32_t(h), out);
@@ -332,6 +343,20 @@ Status renderWmf(const uint8_t* d, size_t size, Pixels& out)
             wmf_svg_t* ddata = WMF_SVG_GetData(api);
             ddata->out = wmf_stream_create(api, nullptr);
             ddata->Description = const_cast<char*>("Grabbo");
+            // The player fits the given box to the picture. The box the scan gives is the
+            // extent of what is drawn; a placeable header's frame (in points, 1/72 inch,
+            // like the scan) keeps the picture at its own size and place.
+            if (get32(d, 0) == 0x9AC6CDD7u) {
+                const int16_t l = static_cast<int16_t>(get16(d, 6)), t = static_cast<int16_t>(get16(d, 8));
+                const int16_t r = static_cast<int16_t>(get16(d, 10)), b = static_cast<int16_t>(get16(d, 12));
+                const double unit = 72.0 / (get16(d, 14) ? get16(d, 14) : 1440);
+                if (r > l && b > t) {
+                    bbox.TL.x = static_cast<float>(l * unit);
+                    bbox.TL.y = static_cast<float>(t * unit);
+                    bbox.BR.x = static_cast<float>(r * unit);
+                    bbox.BR.y = static_cast<float>(b * unit);
+                }
+            }
             ddata->bbox = bbox;
             ddata->width = w;
             ddata->height = h;
