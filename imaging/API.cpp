@@ -1,0 +1,187 @@
+#include "imaging/API.h"
+
+#include "base/CommonDialog.h"
+#include "base/Globals.h"
+#include "imaging/ModPNG.h"
+#include "imaging/PicSaveCalls.h"
+#include "imaging/cDIBSection.h"
+#include "imaging/modPSD.h"
+#include "imaging/modPcxReader.h"
+#include "imaging/modTGA.h"
+#include "imaging/modWBmp.h"
+#include "platform/forms/LoadPicture.h"
+#include "platform/forms/MsgBox.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
+forms::PictureBox* curPic = nullptr;
+QString saveExt;
+
+namespace API {
+
+namespace {
+
+forms::PictureBox* g_tempPic = nullptr;
+const bool* g_optPsdMsg = nullptr;
+SaveOptionsDialog g_dialog;
+
+const QString kLoadSource = QStringLiteral("LoadPic");
+const QString kCancelled = QStringLiteral("\\-*-/");
+
+forms::PictureBox& tempPic()
+{
+    if (!g_tempPic) vb::Raise(vb::errObjectNotSet, kLoadSource);
+    return *g_tempPic;
+}
+
+[[noreturn]] void invalidPicture() { vb::Raise(vb::errInvalidPicture, kLoadSource); }
+
+// A unique empty file under the system's temporary folder, removed when this goes.
+class TempBitmap {
+public:
+    TempBitmap()
+    {
+        QByteArray name = QFile::encodeName(QDir::tempPath() + QStringLiteral("/grabbo-metafile-XXXXXX.bmp"));
+        const int fd = mkstemps(name.data(), 4);
+        if (fd < 0) vb::Raise(vb::errPathFileAccess, kLoadSource);
+        ::close(fd);
+        path_ = QFile::decodeName(name);
+    }
+    ~TempBitmap() { QFile::remove(path_); }
+    TempBitmap(const TempBitmap&) = delete;
+    TempBitmap& operator=(const TempBitmap&) = delete;
+    const QString& path() const { return path_; }
+
+private:
+    QString path_;
+};
+
+gdi::PicturePtr loadMetafile(const QString& path)
+{
+    TempBitmap bmp;
+    if (PicSave::MetaFileToBitMap(path, bmp.path()) != 0) invalidPicture();
+    return forms::LoadPicture(bmp.path());
+}
+
+// The picture box's picture becomes its kept image, and is the result.
+gdi::PicturePtr keptPicture(forms::PictureBox& box)
+{
+    box.setPicture(box.ImageObject());
+    return box.PictureObject();
+}
+
+void showSaveError()
+{
+    forms::MsgBox(QStringLiteral("Не могу сохранить рисунок!") + QStringLiteral("\r\n") +
+                      QStringLiteral("Наверно драйвер коврика от мыши виноват :("),
+                  forms::vbCritical + forms::vbOKOnly, QStringLiteral("Ошибка сохранения"));
+}
+
+// The inner size of the picture in pixels.
+int pixelWidth(const forms::PictureBox& box) { return box.width() - 2 * box.borderPixels(); }
+int pixelHeight(const forms::PictureBox& box) { return box.height() - 2 * box.borderPixels(); }
+
+cDIBSection& bmpDIB()
+{
+    static cDIBSection dib; // created on first use, kept for the run
+    return dib;
+}
+
+bool showDialog()
+{
+    if (g_dialog) {
+        g_dialog();
+    } else {
+        // No save-options dialog in this build: the save is not done.
+        strTmp = kCancelled;
+    }
+    return strTmp != kCancelled;
+}
+
+} // namespace
+
+void setLoadContext(forms::PictureBox* tempPicBox, const bool* optPsdMsg)
+{
+    g_tempPic = tempPicBox;
+    g_optPsdMsg = optPsdMsg;
+}
+
+void setSaveOptionsDialog(SaveOptionsDialog dialog) { g_dialog = std::move(dialog); }
+
+gdi::PicturePtr LoadPic(const QString& path, bool showPsdInfo)
+{
+    const QString ext = CommonDialog::GetExt(path);
+    gdi::PicturePtr result;
+    if (ext == QLatin1String("pcx")) {
+        result = modPcxReader::LoadPCX(path);
+    } else if (ext == QLatin1String("png")) {
+        result = ModPNG::LoadPNG(path);
+    } else if (ext == QLatin1String("psd")) {
+        forms::PictureBox& box = tempPic();
+        box.setAutoSize(false);
+        if (!modPSD::LoadPSD(path, box, strTmp, 0)) invalidPicture();
+        if (showPsdInfo && g_optPsdMsg && *g_optPsdMsg)
+            forms::MsgBox(strTmp, forms::vbInformation + forms::vbOKOnly, QStringLiteral("Експорт PSD из файла"));
+        result = keptPicture(box);
+    } else if (ext == QLatin1String("tga")) {
+        forms::PictureBox& box = tempPic();
+        if (!modTGA::LoadTGA(path, box, 0)) invalidPicture();
+        result = keptPicture(box);
+    } else if (ext == QLatin1String("wmf") || ext == QLatin1String("emf")) {
+        result = loadMetafile(path);
+    } else if (ext == QLatin1String("wbmp")) {
+        forms::PictureBox& box = tempPic();
+        box.setAutoRedraw(true);
+        // A file the reader refuses is an invalid picture, not a blank one that a later save
+        // would write over the file.
+        if (!modWBmp::LoadWBMP(path, box, 0)) invalidPicture();
+        result = keptPicture(box);
+    } else {
+        result = forms::LoadPicture(path);
+    }
+    if (!result) invalidPicture();
+    return result;
+}
+
+bool SavePic(const QString& path)
+{
+    saveExt = CommonDialog::GetExt(path);
+    try {
+        if (!curPic) vb::Raise(vb::errObjectNotSet, QStringLiteral("SavePic"));
+        if (saveExt == QLatin1String("bmp")) {
+            bmpDIB().CreateFromPicture(curPic->PictureObject());
+            if (!bmpDIB().hDib() || bmpDIB().Width() <= 0 || !bmpDIB().SavePicture(path)) {
+                showSaveError();
+                return false;
+            }
+            return true;
+        }
+        if (saveExt == QLatin1String("jpg") || saveExt == QLatin1String("gif") || saveExt == QLatin1String("png") ||
+            saveExt == QLatin1String("tga")) {
+            strTmp = path;
+            return showDialog();
+        }
+        if (saveExt == QLatin1String("emf")) {
+            if (PicSave::ConvertToMetaFile(curPic->hDC(), path, pixelWidth(*curPic), pixelHeight(*curPic)) != 0) {
+                showSaveError();
+                return false;
+            }
+            return true;
+        }
+        if (saveExt == QLatin1String("wbmp")) return modWBmp::SaveWBMP(path, *curPic);
+        return false;
+    } catch (const vb::RuntimeError& e) {
+        vb::Err().Set(e);
+        showSaveError();
+        return false;
+    }
+}
+
+} // namespace API
