@@ -1,0 +1,88 @@
+#pragma once
+// frmOutput: the modal save-options dialog of JPEG, GIF, PNG and TGA files. It shows the
+// options of the format `saveExt` (filled from the settings of the last save), writes the
+// file at the path in `strTmp` itself and leaves "OK!" (written) or "\-*-/" (cancelled,
+// closed or failed, after its own failure message) in `strTmp`. It reads `curPic`.
+#include "imaging/cDib.h"
+#include "imaging/cPal8bpp.h"
+#include "platform/forms/Form.h"
+
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QRadioButton;
+class QScrollBar;
+class TarvelinBtn;
+class picLogo;
+namespace forms {
+class PictureBox;
+}
+
+class frmOutput : public forms::Form {
+public:
+    explicit frmOutput(QWidget* parent = nullptr);
+    ~frmOutput() override;
+
+    // Releases the 32-bit copy, the 8-bit result and the palette.
+    void FreeAll();
+    // g_oDIBXor = the 8-bit reduction of g_oDIB32 with g_oPal8bpp, by the palette kind and
+    // method set last in mDither8bpp.
+    void DitherTo8bpp();
+    // The texts of the language section "frmOutput".
+    void mkFace();
+
+    // The controls, for tests and the owner.
+    QRadioButton* optPalette(int i);
+    QRadioButton* optDitherMethod(int i);
+    QRadioButton* clr(int i); // 1 to 6
+    QCheckBox* chkTransparent();
+    QLineEdit* ind();
+    QPlainTextEdit* txtComment();
+    QScrollBar* svbQ();
+    QLabel* lblOtn();
+    TarvelinBtn* btnOK();
+    TarvelinBtn* btnCancel();
+    QWidget* frameOf(const QString& ext); // "gif", "jpg", "tga", "png"
+    bool saving() const { return saving_; }
+
+    cDib g_oDIB32;
+    cDib g_oDIBXor;
+    cPal8bpp g_oPal8bpp;
+    vb::Byte g_TransparentIdx = 0;
+
+protected:
+    void InitializeComponent() override;
+    void ReleaseComponent() override;
+    void Form_Load() override;
+    void Form_Paint() override;
+    void Form_QueryUnload(int& Cancel, int UnloadMode) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    struct Ui;
+    void btnOK_Click();
+    void btnCancel_Click();
+    void SaveOptions();
+    bool reduceTo8bpp(); // false: the failure path ran
+    void failure();
+    void closeDialog();
+    void updateQuality();
+
+    std::unique_ptr<Ui> ui_;
+    vb::Long section_ = 0;
+    bool saving_ = false;
+    bool closing_ = false;
+};
+
+namespace frmOutputDialog {
+// Shows the dialog modally for `saveExt`, `strTmp` and `curPic` and returns when it is closed;
+// the result is in `strTmp`. This is the save-options dialog of API::SavePic:
+// API::setSaveOptionsDialog(&frmOutputDialog::ShowModal).
+void ShowModal();
+} // namespace frmOutputDialog
