@@ -1,10 +1,10 @@
-// grabbo: the program's entry. The main window's load handler is the entry into the logic.
-#include "base/modLanguage.h"
+// grabbo: the program's entry. The main window's load handler is the entry into the logic:
+// it may end the process at once (a plug-in installed, a file handed to the running instance).
+#include "app/Main.h"
 #include "platform/forms/MsgBox.h"
 
 #include <QApplication>
 #include <QLocale>
-#include <QMainWindow>
 
 int main(int argc, char** argv)
 {
@@ -12,11 +12,9 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Grabbo"));
     forms::installTranslations(app, QLocale::system());
 
-    modLanguage::LoadLanguage();
-    QMainWindow main;
-    main.setWindowTitle(modLanguage::LngText(1, -1));
-    modLanguage::LngApplyFont(&main);
-    main.resize(800, 600);
-    main.show();
+    QStringList arguments = QApplication::arguments();
+    arguments.removeFirst();
+    Main main;
+    if (main.Form_Load(arguments) != app::LoadOutcome::Running) return 0;
     return app.exec();
 }

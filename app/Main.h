@@ -1,0 +1,249 @@
+#pragma once
+// Main: the MDI frame of the program. It holds the menus, the five toolbars in the panel
+// `MainPan`, the tool panel `instrumenty` at the left, the colour panel `addit` at the right,
+// the status strip `Shpora` at the bottom, the hidden pictures and the timers; the document
+// windows sit in its MDI area.
+//
+// The members are spread over several files: MainLayout.cpp (the controls and the menu tree),
+// MainStart.cpp (load, the plug-in installation, the hand-over, resize, activation, drop,
+// Exit and the orderly end), MainFace.cpp (texts from the language file, the hotkey texts,
+// applying the options), MainHost.cpp (what a document window needs of the main window).
+// MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel.
+//
+// Geometry of the window itself (Left, Top, Width, Height) is in twips, 15 per pixel.
+#include "controls/EasyToolBar.h"
+#include "controls/TarvelinBtn.h"
+#include "controls/TextScr.h"
+#include "controls/cPicInMenu.h"
+#include "document/DocumentHost.h"
+#include "platform/forms/Menu.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/forms/Timer.h"
+#include "platform/runtime/VbTypes.h"
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QScrollBar>
+#include <QString>
+#include <QStringList>
+#include <QToolButton>
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class QMdiArea;
+class QButtonGroup;
+
+// Options and shared state that the main window sets and other windows read.
+namespace app {
+extern bool optMinimize;       // "Svorachivat": capture commands minimise the main window
+extern bool optPsdMsg;         // "PSD Msg": the loader may show the PSD layer box
+extern bool optRestore;        // "Restore": a new document restores a minimised main window
+extern bool optCursor;         // "Cursor": captures draw the mouse pointer
+extern vb::Long optMilSec;     // "MilSec": 1 means the delay box counts milliseconds
+extern vb::Long optAssociations; // "Associatons": the shell verb on picture files
+extern vb::Long CaptureDelay;  // milliseconds, 0 to 60000
+extern QString StampFile;      // the stamp picture's path
+extern vb::Integer RecentCount;
+extern std::vector<QString> RecentFiles; // RecentCount + 1 slots
+extern bool PanelsVisible[2];  // addit, Shpora as they were when the options were applied
+
+// The picture extensions the program opens, as the file filters give them.
+inline const QString pictureExtensions =
+    QStringLiteral("*.bmp;*.jpg;*.gif;*.jpeg;*.wmf;*.emf;*.ico;*.cur;*.pcx;*.png;*.tga;*.psd;*.wbmp;*.dib");
+
+// What the load handler decided.
+enum class LoadOutcome {
+    Running,           // the window is shown and the program runs
+    EndedAfterInstall, // a plug-in was installed (or not): the process ends
+    EndedAfterHandOver // another instance runs: the file went to it, the process ends
+};
+} // namespace app
+
+class Main : public QMainWindow, public document::DocumentHost {
+    // no signals of its own: the handlers are plain members
+public:
+    explicit Main(QWidget* parent = nullptr);
+    ~Main() override;
+
+    // ---- the window's events ---------------------------------------------------------------
+    // The load handler: `arguments` are the program's arguments (without the program itself);
+    // the command line is them joined with blanks, trimmed. Shows the window when it runs on.
+    app::LoadOutcome Form_Load(const QStringList& arguments);
+    void Form_Activate();
+    void Form_Resize();
+    void Form_OLEDragDrop(const QStringList& files);
+    void Form_Unload(int& Cancel);
+    void mExit_Click();
+    void mkBG();
+    void mkFace();
+    void mkKeysForMnu();
+    void subOpcChange();
+
+    // The end of the program (Exit, the orderly close). The default quits the event loop;
+    // tests put their own.
+    std::function<void()> endProgram;
+
+    // Geometry in twips; WindowState 0 normal, 1 minimised, 2 maximised.
+    double Left() const;
+    double Top() const;
+    double Width() const;
+    double Height() const;
+    void setLeft(double tw);
+    void setTop(double tw);
+    void setWidth(double tw);
+    void setHeight(double tw);
+    int WindowState() const;
+    void setWindowState(int state);
+
+    QString commandLine;            // the trimmed command line of this start
+    vb::Long langSection = 0;       // the section "Main Text"
+    HWND desktopHwnd = 0;
+    HDC desktopDC = 0;
+    vb::Integer snapKeyState = 0;
+    vb::Long slideGrabY = 0;
+    controls::cPicInMenu& picInMenu();
+
+    QMdiArea* mdi = nullptr;
+
+    // ---- panels, toolbars, hidden pictures ----------------------------------------------------
+    forms::PictureBox* MainPan = nullptr;
+    forms::PictureBox* imSlide = nullptr;
+    forms::PictureBox* Shpora = nullptr;
+    QLabel* inf = nullptr;
+    controls::EasyToolBar* TBFile = nullptr;
+    controls::EasyToolBar* TBEdit = nullptr;
+    controls::EasyToolBar* TBZadergka = nullptr;
+    controls::TextScr* txtTime = nullptr;
+    controls::EasyToolBar* TBCapture = nullptr;
+    controls::EasyToolBar* TBPicture = nullptr;
+    forms::PictureBox* tempPicBox = nullptr; // `tempPic`
+    forms::PictureBox* Small = nullptr;
+    forms::PictureBox* obrBG = nullptr;
+    QLabel* indit = nullptr;         // the instance marker box (its text is the marker)
+    HWND markerWindow = 0;           // the marker as the other processes see it
+    QImage SelWin;                   // the pointer of the window overlay
+
+    // ---- timers ------------------------------------------------------------------------------
+    forms::Timer Timer1{1, true};      // status line
+    forms::Timer tmrKeys{10, true};    // hotkey poller
+    forms::Timer Timer3{100, true};    // command enabling and the hand-over
+    forms::Timer Tim{1000, false};     // the delayed capture
+
+    // ==== TOOL PALETTE AND COLOUR PANEL: controls shared with MainTools.cpp/MainColors.cpp ====
+    forms::PictureBox* instrumenty = nullptr;
+    QToolButton* iPenc = nullptr;
+    QToolButton* iLastik = nullptr;
+    QToolButton* iPipetka = nullptr;
+    QToolButton* iLine = nullptr;
+    QToolButton* iCirc = nullptr;
+    QToolButton* iRamka = nullptr;
+    QToolButton* iSel = nullptr;
+    QToolButton* iText = nullptr;
+    QToolButton* iFlood = nullptr;
+    QToolButton* iRazm = nullptr;
+    QToolButton* iBrizg = nullptr;
+    QToolButton* iStamp = nullptr;
+    std::array<QToolButton*, document::kToolCount> toolButtons{};
+    QButtonGroup* toolGroup = nullptr;
+    forms::PictureBox* perorazmer = nullptr;
+    QScrollBar* CSize = nullptr;
+    forms::PictureBox* iWidth = nullptr;
+    QLabel* labPero = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QCheckBox* iZalivka = nullptr;
+    QScrollBar* sbKolvoToch = nullptr;
+    QScrollBar* sbPlosh = nullptr;
+    controls::TarvelinBtn* btnStamp = nullptr;
+    controls::TarvelinBtn* Command1 = nullptr;
+    QWidget* cveta = nullptr;
+    forms::PictureBox* clr1 = nullptr;
+    forms::PictureBox* clr2 = nullptr;
+    forms::PictureBox* men = nullptr;
+    forms::PictureBox* addit = nullptr;
+    forms::PictureBox* PicSelColor = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* ShapePicSelColor = nullptr;
+    QLabel* Label5 = nullptr;
+    forms::PictureBox* prntClr = nullptr;
+    QLabel* Label4 = nullptr;
+    forms::PictureBox* SysClr = nullptr;
+    forms::PictureBox* PicStampBox = nullptr; // `PicStamp`
+    std::array<QImage, 13> cursorImages;       // by document::CursorImage
+    // ==== end of the shared block ===========================================================
+
+    // ---- menus (in menu order) ------------------------------------------------------------------
+    forms::Menu& menu(const QString& name); // any item by its name (error 9 for none)
+    std::vector<forms::Menu*> menuOrder;     // every menu and item, in the order of the tree
+    std::unique_ptr<forms::MenuArray> mRec;
+
+    // ---- DocumentHost ---------------------------------------------------------------------------
+    bool ToolValue(document::Tool t) override;
+    int PenWidth() override;
+    bool FillChecked() override;
+    int SprayDots() override;
+    int SprayArea() override;
+    forms::PictureBox& PicStamp() override;
+    QImage CursorPicture(document::CursorImage c) override;
+    vb::Long Clr1() override;
+    vb::Long Clr2() override;
+    void setClr1(vb::Long colour) override;
+    void setClr2(vb::Long colour) override;
+    forms::PictureBox& tempPic() override;
+    std::vector<QPointer<document::frmRis>>& docs() override;
+    int& DocTop() override;
+    QMdiArea* MdiArea() override;
+    document::frmRis* ActiveDocument() override;
+    bool Save(document::frmRis& document) override;
+    void OpenPic(const QString& path) override;
+    void PopupToolsMenu() override;
+    void PopupEditMenu() override;
+    void setUndoEnabled(bool on) override;
+    void setRedoEnabled(bool on) override;
+    QWidget* MainWidget() override;
+    QImage MainIcon() override;
+    void setMainCaption(const QString& caption) override;
+    int MainWindowState() override;
+    void setMainWindowState(int state) override;
+    bool optRestore() override;
+    bool MainIsForeground() override;
+
+    // Whether some document has unsaved changes (Exit asks before it throws them away).
+    bool hasUnsavedDocuments();
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent*) override;
+    void closeEvent(QCloseEvent*) override;
+    void dragEnterEvent(QDragEnterEvent*) override;
+    void dropEvent(QDropEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void InitializeComponent();
+    void buildMenus();
+    void buildToolPanel();
+    void buildColourPanel();
+    void buildToolbars();
+    void layoutPanels();
+    void installPlugin(const QString& src);
+    void handOver(HWND marker);
+    void readStartSettings();
+
+    forms::Menu* addMenu(forms::Menu* parent, const QString& name, const QString& caption,
+                         const QKeySequence& key = {});
+    std::vector<std::unique_ptr<forms::Menu>> ownedMenus_; // parents before their items
+    std::map<QString, forms::Menu*> menuByName_;
+    std::vector<QPointer<document::frmRis>> docs_;
+    int docTop_ = 0;
+    bool loaded_ = false;
+    bool unloading_ = false;
+    std::unique_ptr<controls::cPicInMenu> picInMenu_;
+    QWidget* central_ = nullptr;
+};
