@@ -381,7 +381,7 @@ Status renderWmf(const uint8_t* d, size_t size, Pixels& out)
 
 Status renderMetafile(const uint8_t* data, size_t size, Pixels& out)
 {
-    if (!data) return kBadArguments;
+    if (!data || size == 0) return kNotAMetafile;
     switch (metafileKind(data, size)) {
     case MetaKind::Emf: return renderEmf(data, size, out);
     case MetaKind::Wmf: return renderWmf(data, size, out);
