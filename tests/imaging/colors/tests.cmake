@@ -1,3 +1,3 @@
 grabbo_test(test_colors unit
-  SOURCES imaging/colors/test_cpal8bpp.cpp imaging/colors/test_dither.cpp
-  LIBS grabbo-imaging)
+  SOURCES imaging/colors/test_cpal8bpp.cpp imaging/colors/test_dither.cpp imaging/colors/test_gif.cpp
+  LIBS grabbo-imaging gif)
