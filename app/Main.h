@@ -10,7 +10,8 @@
 // applying the options), MainHost.cpp (what a document window needs of the main window).
 // MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel.
 //
-// Geometry of the window itself (Left, Top, Width, Height) is in twips, 15 per pixel.
+// Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
+// and Height inside it.
 #include "controls/EasyToolBar.h"
 #include "controls/TarvelinBtn.h"
 #include "controls/TextScr.h"

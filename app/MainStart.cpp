@@ -71,22 +71,17 @@ bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
 
 // ---- geometry in twips ------------------------------------------------------------------------
 
-double Main::Left() const { return frameGeometry().x() * kTw; }
-double Main::Top() const { return frameGeometry().y() * kTw; }
-double Main::Width() const { return frameGeometry().width() * kTw; }
-double Main::Height() const { return frameGeometry().height() * kTw; }
-void Main::setLeft(double tw) { move(static_cast<int>(tw / kTw), y()); }
-void Main::setTop(double tw) { move(x(), static_cast<int>(tw / kTw)); }
-void Main::setWidth(double tw)
-{
-    const int frame = frameGeometry().width() - width();
-    resize(std::max(1, static_cast<int>(tw / kTw) - frame), height());
-}
-void Main::setHeight(double tw)
-{
-    const int frame = frameGeometry().height() - height();
-    resize(width(), std::max(1, static_cast<int>(tw / kTw) - frame));
-}
+// Left and Top are the place of the window with its frame, Width and Height the size of the
+// window inside the frame (as the window system takes them for a move and a resize), so that
+// a stored place comes back as it was whatever frame the window manager draws.
+double Main::Left() const { return pos().x() * kTw; }
+double Main::Top() const { return pos().y() * kTw; }
+double Main::Width() const { return width() * kTw; }
+double Main::Height() const { return height() * kTw; }
+void Main::setLeft(double tw) { move(static_cast<int>(tw / kTw), pos().y()); }
+void Main::setTop(double tw) { move(pos().x(), static_cast<int>(tw / kTw)); }
+void Main::setWidth(double tw) { resize(std::max(1, static_cast<int>(tw / kTw)), height()); }
+void Main::setHeight(double tw) { resize(width(), std::max(1, static_cast<int>(tw / kTw))); }
 
 int Main::WindowState() const
 {
