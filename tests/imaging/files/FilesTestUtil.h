@@ -39,13 +39,15 @@ inline uint32_t le32(const QByteArray& b, int at)
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
-// The standard output of a tool; empty (and the test is told) when it does not run.
+// The standard output of a tool; a null string when it fails or does not run (an empty, not
+// null, string when it succeeds silently).
 inline QString runTool(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-    return QString::fromUtf8(p.readAllStandardOutput());
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    return out.isNull() ? QStringLiteral("") : out;
 }
 
 inline bool haveTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }

@@ -185,16 +185,13 @@ TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
 // a BMP already at the target stays as it was.
 TEST_F(PicSaveKit, MetafileRefusals)
 {
-    QByteArray huge = readBytes(QString()); // an EMF header claiming 200000 x 200000 pixels
-    {
-        paint(box, 4, 4, [](int, int) { return RGB(0, 0, 0); });
-        ASSERT_EQ(PicSave::ConvertToMetaFile(box.hDC(), path("small.emf"), 4, 4), 0);
-        huge = readBytes(path("small.emf"));
-        for (int at : {16, 20})
-            for (int i = 0; i < 4; ++i) huge[at + i] = char(199999 >> (8 * i));
-    }
-    QByteArray truncated = readBytes(path("small.emf")).left(150);
-    QByteArray hugeWmf = wmfRectangle(32000, 32000);
+    // Our own EMF of 4 x 4 pixels, once claiming 200000 x 200000 pixels, once cut short.
+    paint(box, 4, 4, [](int, int) { return RGB(0, 0, 0); });
+    ASSERT_EQ(PicSave::ConvertToMetaFile(box.hDC(), path("small.emf"), 4, 4), 0);
+    QByteArray huge = readBytes(path("small.emf"));
+    for (int at : {16, 20})
+        for (int i = 0; i < 4; ++i) huge[at + i] = char(199999 >> (8 * i));
+    const QByteArray truncated = readBytes(path("small.emf")).left(150);
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -213,8 +210,6 @@ TEST_F(PicSaveKit, MetafileRefusals)
         EXPECT_EQ(readBytes(target), QByteArray("old")) << c.name;
     }
     EXPECT_EQ(PicSave::MetaFileToBitMap(path("none.emf"), target), picsave::kReadFailed);
-    // 32000 x 32000 units at 96 per inch is within the bound: it is drawn at that size.
-    (void)hugeWmf;
 }
 
 TEST_F(PicSaveKit, MissingKitRaisesInTheCaller)

@@ -10,3 +10,8 @@ grabbo_test(test_picsave_kit offscreen
   LIBS grabbo-imaging picsave-core)
 target_compile_definitions(test_picsave_kit PRIVATE GRABBO_LIBEMF_FIXTURE="$<TARGET_FILE:libemf-fixture>")
 add_dependencies(test_picsave_kit PicSave libemf-fixture)
+
+grabbo_test(test_picture_files offscreen
+  SOURCES imaging/files/test_picture_files.cpp
+  LIBS grabbo-imaging)
+add_dependencies(test_picture_files PicSave mpng tlpsdload)

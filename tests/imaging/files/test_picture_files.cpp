@@ -1,0 +1,383 @@
+// Pictures in and out of files: the forms runtime's LoadPicture and SavePicture, and the API
+// module's LoadPic and SavePic with the kits of the build's program folder.
+#include "FilesTestUtil.h"
+
+#include "base/Globals.h"
+#include "imaging/API.h"
+#include "platform/forms/LoadPicture.h"
+#include "platform/gdi/GdiUser.h"
+#include "platform/runtime/RuntimeError.h"
+#include "tests/support/FakeMsgBox.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+using namespace files_test;
+using testing_support::FakeMsgBox;
+
+namespace {
+
+// A 6 x 4 picture: red left half, blue right half, one green pixel at (5, 3).
+QImage sample()
+{
+    QImage img(6, 4, QImage::Format_RGB32);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) img.setPixel(x, y, x < 3 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    img.setPixel(5, 3, qRgb(0, 255, 0));
+    return img;
+}
+
+QByteArray encoded(const QImage& img, const char* format)
+{
+    QByteArray b;
+    QBuffer buf(&b);
+    buf.open(QIODevice::WriteOnly);
+    QImageWriter w(&buf, format);
+    EXPECT_TRUE(w.write(img)) << format;
+    return b;
+}
+
+// A cursor file: Qt's icon bytes with the directory's type 2 and the hot spot in the entry.
+QByteArray cursorBytes(const QImage& img, uint16_t hotX, uint16_t hotY)
+{
+    QByteArray b = encoded(img.convertToFormat(QImage::Format_ARGB32), "ico");
+    b[2] = 2;
+    b[10] = char(hotX);
+    b[11] = char(hotX >> 8);
+    b[12] = char(hotY);
+    b[13] = char(hotY >> 8);
+    return b;
+}
+
+int errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const vb::RuntimeError& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+class PictureFiles : public WithKits {
+protected:
+    void SetUp() override
+    {
+        WithKits::SetUp();
+        optPsdMsg = true;
+        API::setLoadContext(&hand.box, &optPsdMsg);
+        // Metafiles go through a BMP under the system's temporary folder: one of the test's own.
+        oldTmp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(sysTmp.path()));
+    }
+    void TearDown() override
+    {
+        qputenv("TMPDIR", oldTmp);
+        API::setLoadContext(nullptr, nullptr);
+        API::setSaveOptionsDialog({});
+        curPic = nullptr;
+        WithKits::TearDown();
+    }
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString p = tmp.filePath(name);
+        QDir().mkpath(QFileInfo(p).path());
+        EXPECT_TRUE(writeBytes(p, bytes));
+        return p;
+    }
+    QStringList leftInTemp() const { return QDir(sysTmp.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir tmp, sysTmp;
+    QByteArray oldTmp;
+    HandOff hand;
+    FakeMsgBox boxes;
+    bool optPsdMsg = true;
+};
+
+} // namespace
+
+// The forms loader: the format comes from the bytes (a ".dib" or a name without an extension
+// reads as BMP); an icon is an icon picture, a cursor a cursor with its header's hot spot.
+TEST_F(PictureFiles, FormsLoaderReadsItsFormats)
+{
+    const QImage img = sample();
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        int type;
+        int tolerance;
+    } cases[] = {
+        {QStringLiteral("a.bmp"), encoded(img, "bmp"), PICTYPE_BITMAP, 0},
+        {QStringLiteral("a.dib"), encoded(img, "bmp"), PICTYPE_BITMAP, 0},
+        {QStringLiteral("no extension"), encoded(img, "bmp"), PICTYPE_BITMAP, 0},
+        {QStringLiteral("a.jpeg"), encoded(img, "jpeg"), PICTYPE_BITMAP, 60},
+        {QStringLiteral("a.ico"), encoded(img.convertToFormat(QImage::Format_ARGB32), "ico"), PICTYPE_ICON, 0},
+    };
+    for (const Case& c : cases) {
+        const gdi::PicturePtr pic = forms::LoadPicture(file(c.name, c.bytes));
+        ASSERT_TRUE(pic) << c.name.toStdString();
+        EXPECT_EQ(pic->Type(), c.type) << c.name.toStdString();
+        EXPECT_EQ(pic->pixelWidth(), 6) << c.name.toStdString();
+        EXPECT_EQ(pic->pixelHeight(), 4) << c.name.toStdString();
+        if (c.type == PICTYPE_BITMAP && c.tolerance == 0) {
+            EXPECT_EQ(picturePixel(pic->Handle(), 0, 0), RGB(255, 0, 0)) << c.name.toStdString();
+            EXPECT_EQ(picturePixel(pic->Handle(), 5, 3), RGB(0, 255, 0)) << c.name.toStdString();
+        }
+    }
+    const gdi::PicturePtr cur = forms::LoadPicture(file(QStringLiteral("a.cur"), cursorBytes(img, 4, 2)));
+    ASSERT_TRUE(cur);
+    EXPECT_EQ(cur->Type(), PICTYPE_ICON);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(static_cast<HICON>(cur->Handle()), &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(info.xHotspot, 4u);
+    EXPECT_EQ(info.yHotspot, 2u);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+
+    if (haveTool("convert")) {
+        const QString gif = tmp.filePath(QStringLiteral("a.gif"));
+        ASSERT_TRUE(img.save(tmp.filePath(QStringLiteral("src.bmp")), "BMP"));
+        ASSERT_FALSE(runTool(QStringLiteral("convert"), {tmp.filePath(QStringLiteral("src.bmp")), gif}).isNull());
+        const gdi::PicturePtr pic = forms::LoadPicture(gif);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(picturePixel(pic->Handle(), 5, 3), RGB(0, 255, 0));
+    }
+}
+
+TEST_F(PictureFiles, FormsLoaderErrors)
+{
+    EXPECT_EQ(forms::LoadPicture(QString()), nullptr);
+    EXPECT_EQ(errorOf([&] { forms::LoadPicture(tmp.filePath(QStringLiteral("missing.bmp"))); }), vb::errFileNotFound);
+    EXPECT_EQ(errorOf([&] { forms::LoadPicture(tmp.path()); }), vb::errPathFileAccess);
+    for (const auto& [name, bytes] : {std::pair{"text.bmp", QByteArray("no picture here")},
+                                      {"empty.jpg", QByteArray()},
+                                      {"png.bmp", encoded(sample(), "png")}, // not one of its formats
+                                      {"cut.bmp", encoded(sample(), "bmp").left(40)}})
+        EXPECT_EQ(errorOf([&] { forms::LoadPicture(file(QString::fromLatin1(name), bytes)); }), vb::errInvalidPicture) << name;
+}
+
+TEST_F(PictureFiles, SavePictureWritesA24BitBmp)
+{
+    const gdi::PicturePtr pic = forms::LoadPicture(file(QStringLiteral("in.bmp"), encoded(sample(), "bmp")));
+    const QString out = tmp.filePath(QStringLiteral("out.bmp"));
+    forms::SavePicture(pic, out);
+    const QByteArray b = readBytes(out);
+    ASSERT_GE(b.size(), 54);
+    EXPECT_EQ(le32(b, 2), uint32_t(b.size()));
+    EXPECT_EQ(uint8_t(b[28]), 24);
+    QImage back;
+    ASSERT_TRUE(QImageReader(out, "bmp").read(&back));
+    EXPECT_EQ(back.pixel(5, 3), qRgb(0, 255, 0));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0));
+    if (haveTool("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("6 4"));
+    EXPECT_EQ(errorOf([&] { forms::SavePicture(nullptr, out); }), vb::errObjectNotSet);
+}
+
+// LoadPic's choice by extension, in any case; a folder's dot is no extension.
+TEST_F(PictureFiles, LoadPicDispatch)
+{
+    const QByteArray bmp = encoded(sample(), "bmp"), png = encoded(sample(), "png");
+    struct Case {
+        QString name;
+        QByteArray bytes;
+        int error; // 0: a 6 x 4 picture
+    } cases[] = {
+        {QStringLiteral("A.PNG"), png, 0},               // the PNG reader (the forms loader refuses PNG)
+        {QStringLiteral("b.Png"), png, 0},
+        {QStringLiteral("c.jpeg"), encoded(sample(), "jpeg"), 0},
+        {QStringLiteral("d.dib"), bmp, 0},
+        {QStringLiteral("e.cur"), cursorBytes(sample(), 1, 1), 0},
+        {QStringLiteral("noext"), bmp, 0},
+        {QStringLiteral("dir.v1/file"), bmp, 0},
+        {QStringLiteral("f.png"), bmp, vb::errInvalidPicture},   // the PNG reader gives Nothing
+        {QStringLiteral("g.bmp"), png, vb::errInvalidPicture},   // the forms loader refuses it
+        {QStringLiteral("h.tga"), "not a tga", vb::errInvalidPicture},
+        {QStringLiteral("i.emf"), "not a metafile", vb::errInvalidPicture},
+        {QStringLiteral("j.wmf"), QByteArray(), vb::errInvalidPicture},
+    };
+    for (const Case& c : cases) {
+        const QString p = file(c.name, c.bytes);
+        gdi::PicturePtr pic;
+        EXPECT_EQ(errorOf([&] { pic = API::LoadPic(p, false); }), c.error) << c.name.toStdString();
+        if (!c.error) {
+            ASSERT_TRUE(pic) << c.name.toStdString();
+            EXPECT_EQ(pic->pixelWidth(), 6) << c.name.toStdString();
+        }
+    }
+    EXPECT_EQ(errorOf([&] { API::LoadPic(tmp.filePath(QStringLiteral("missing.jpg")), false); }), vb::errFileNotFound);
+    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u' ').toStdString();
+}
+
+// Metafiles through a BMP of their own that is gone afterwards, after success and failure.
+TEST_F(PictureFiles, LoadPicMetafiles)
+{
+    const gdi::PicturePtr pic = API::LoadPic(file(QStringLiteral("r.WMF"), wmfRectangle()), false);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->pixelWidth(), 100);
+    EXPECT_EQ(pic->pixelHeight(), 80);
+    EXPECT_EQ(picturePixel(pic->Handle(), 30, 25), RGB(255, 0, 0));
+    EXPECT_EQ(picturePixel(pic->Handle(), 70, 60), RGB(255, 255, 255));
+    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(u' ').toStdString();
+    EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("bad.emf"), "junk"), false); }), vb::errInvalidPicture);
+    EXPECT_TRUE(leftInTemp().isEmpty());
+}
+
+// WBMP: a refused file is an invalid picture (never a blank document carrying the file's name).
+TEST_F(PictureFiles, LoadPicWbmp)
+{
+    // Type 0, 8 x 2 pixels: the first row black on the left half.
+    const QByteArray wbmp("\x00\x00\x08\x02\x0F\xFF", 6);
+    const gdi::PicturePtr pic = API::LoadPic(file(QStringLiteral("w.WBMP"), wbmp), false);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(pic->pixelWidth(), 8);
+    EXPECT_EQ(picturePixel(pic->Handle(), 0, 0), RGB(0, 0, 0));
+    EXPECT_EQ(picturePixel(pic->Handle(), 7, 0), RGB(255, 255, 255));
+    boxes.clear();
+    EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("bad.wbmp"), QByteArray("\x05\x00", 2)), false); }),
+              vb::errInvalidPicture);
+}
+
+// The PSD layer box: only with both the caller's flag and the option; never after a failure.
+TEST_F(PictureFiles, LoadPicPsdBox)
+{
+    if (!haveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    const QString psd = tmp.filePath(QStringLiteral("rose.psd"));
+    ASSERT_FALSE(runTool(QStringLiteral("convert"), {QStringLiteral("rose:"), psd}).isNull());
+    struct Case {
+        bool show, option;
+        size_t boxes;
+    } cases[] = {{true, true, 1}, {true, false, 0}, {false, true, 0}, {false, false, 0}};
+    for (const Case& c : cases) {
+        boxes.clear();
+        optPsdMsg = c.option;
+        const gdi::PicturePtr pic = API::LoadPic(psd, c.show);
+        ASSERT_TRUE(pic);
+        EXPECT_EQ(pic->pixelWidth(), 70);
+        EXPECT_EQ(pic->pixelHeight(), 46);
+        ASSERT_EQ(boxes.count(), c.boxes) << c.show << c.option;
+        if (c.boxes) {
+            EXPECT_EQ(boxes.last().title, QStringLiteral("Експорт PSD из файла"));
+            EXPECT_EQ(boxes.last().prompt, strTmp);
+            EXPECT_EQ(boxes.last().icon(), forms::vbInformation);
+        }
+    }
+    boxes.clear();
+    optPsdMsg = true;
+    EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("bad.psd"), "8BPS broken"), true); }), vb::errInvalidPicture);
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+namespace {
+
+class SavePicTest : public PictureFiles {
+protected:
+    void SetUp() override
+    {
+        PictureFiles::SetUp();
+        paint(im, 7, 5, [](int x, int y) { return x == 6 && y == 4 ? RGB(0, 255, 0) : RGB(200, 10, 30); });
+        im.setPicture(im.ImageObject());
+        curPic = &im;
+    }
+    forms::PictureBox im;
+};
+
+bool isSaveErrorBox(const forms::MsgBoxCall& c)
+{
+    return c.title == QStringLiteral("Ошибка сохранения") && c.icon() == forms::vbCritical &&
+           c.prompt == QStringLiteral("Не могу сохранить рисунок!\r\nНаверно драйвер коврика от мыши виноват :(");
+}
+
+} // namespace
+
+TEST_F(SavePicTest, BmpAndItsFailure)
+{
+    const QString out = tmp.filePath(QStringLiteral("снимок.BMP"));
+    ASSERT_TRUE(API::SavePic(out));
+    EXPECT_EQ(saveExt, QStringLiteral("bmp"));
+    EXPECT_EQ(boxes.count(), 0u);
+    QImage back;
+    ASSERT_TRUE(QImageReader(out, "bmp").read(&back));
+    EXPECT_EQ(back.size(), QSize(7, 5));
+    EXPECT_EQ(back.pixel(6, 4), qRgb(0, 255, 0));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(200, 10, 30));
+    if (haveTool("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("7 5"));
+
+    // A read-only old file: the box, False, the old file as it was.
+    const QString old = file(QStringLiteral("old.bmp"), "old contents");
+    ASSERT_EQ(chmod(QFile::encodeName(old).constData(), 0444), 0);
+    EXPECT_FALSE(API::SavePic(old));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(isSaveErrorBox(boxes.last()));
+    EXPECT_EQ(readBytes(old), QByteArray("old contents"));
+    boxes.clear();
+    EXPECT_FALSE(API::SavePic(tmp.filePath(QStringLiteral("no folder/a.bmp"))));
+    EXPECT_EQ(boxes.count(), 1u);
+}
+
+// jpg, gif, png and tga go through the save-options dialog with the path in strTmp; its
+// "\-*-/" is a False without a box of SavePic's own.
+TEST_F(SavePicTest, SaveOptionsDialogFormats)
+{
+    QStringList seen;
+    QString answer = QStringLiteral("OK!");
+    API::setSaveOptionsDialog([&] {
+        seen << saveExt + u'|' + strTmp;
+        strTmp = answer;
+    });
+    for (const char* name : {"a.jpg", "b.GIF", "c.Png", "d.tga"}) {
+        const QString p = tmp.filePath(QString::fromLatin1(name));
+        answer = QStringLiteral("OK!");
+        EXPECT_TRUE(API::SavePic(p)) << name;
+        answer = QStringLiteral("\\-*-/");
+        EXPECT_FALSE(API::SavePic(p)) << name;
+    }
+    EXPECT_EQ(seen.size(), 8);
+    EXPECT_EQ(seen.value(4), QStringLiteral("png|") + tmp.filePath(QStringLiteral("c.Png")));
+    EXPECT_EQ(seen.value(1), QStringLiteral("jpg|") + tmp.filePath(QStringLiteral("a.jpg")));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(SavePicTest, OtherExtensionsWriteNothing)
+{
+    for (const char* name : {"photo.jpeg", "a.pcx", "a.psd", "noext"}) {
+        const QString p = tmp.filePath(QString::fromLatin1(name));
+        EXPECT_FALSE(API::SavePic(p)) << name;
+        EXPECT_FALSE(QFileInfo::exists(p)) << name;
+    }
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(SavePicTest, EmfAndWbmp)
+{
+    paint(im, 640, 480, [](int x, int y) { return (x + y) % 2 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+    im.setPicture(im.ImageObject());
+    const QString emf = tmp.filePath(QStringLiteral("a.EMF"));
+    ASSERT_TRUE(API::SavePic(emf));
+    const QByteArray b = readBytes(emf);
+    ASSERT_GE(b.size(), 108);
+    EXPECT_EQ(le32(b, 16), 639u);
+    EXPECT_EQ(le32(b, 20), 479u);
+    EXPECT_EQ(le32(b, 40), 0x464D4520u);
+
+    paint(im, 16, 8, [](int x, int) { return x < 8 ? RGB(0, 0, 0) : RGB(255, 255, 255); });
+    im.setPicture(im.ImageObject());
+    const QString wbmp = tmp.filePath(QStringLiteral("a.WBMP"));
+    ASSERT_TRUE(API::SavePic(wbmp));
+    EXPECT_EQ(readBytes(wbmp).left(4), QByteArray("\x00\x00\x10\x08", 4));
+    EXPECT_EQ(boxes.count(), 0u);
+
+    // Without the kit: the save-error box and False.
+    QTemporaryDir empty;
+    kits::setKitFolder(empty.path());
+    kits::picSaveKit().unbind();
+    EXPECT_FALSE(API::SavePic(tmp.filePath(QStringLiteral("b.emf"))));
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(isSaveErrorBox(boxes.last()));
+}
