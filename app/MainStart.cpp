@@ -11,6 +11,7 @@
 #include "base/modLanguage.h"
 #include "base/workPlug.h"
 #include "document/frmRis.h"
+#include "imaging/API.h"
 #include "platform/desktop/Instance.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Handles.h"
@@ -132,6 +133,7 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     next([&] { modSounds::SetDefSounds(); });
     next([&] { mkBG(); });
     ModOPC::settingsIgnoreErrors = true;
+    API::setLoadContext(tempPicBox, &app::optPsdMsg);
     readStartSettings();
     next([&] {
         const QImage& krest = cursorImages[int(document::CursorImage::krest)];
@@ -214,7 +216,8 @@ void Main::readStartSettings()
     next([&] {
         app::StampFile = ModOPC::ReadOpt(QStringLiteral("Stamp Picture"), workPlug::AppDir() + QStringLiteral("Stamps/FACE.ICO"));
     });
-    // The stamp picture is loaded by the picture loader of the files subsystem (LoadPic).
+    // A stamp file that cannot be loaded leaves the stamp without a picture.
+    next([&] { PicStampBox->setPicture(API::LoadPic(app::StampFile, false)); });
 }
 
 void Main::installPlugin(const QString& src)

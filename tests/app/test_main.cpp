@@ -162,6 +162,25 @@ TEST_F(MainTest, StoredStateColoursDelayAndRecentFiles)
     EXPECT_EQ((*m->mRec)(1).Caption(), QStringLiteral("one.png"));
 }
 
+TEST_F(MainTest, TheStampFileIsLoadedAndABrokenOneLeavesNoPicture)
+{
+    QDir(home.path()).mkpath(QStringLiteral("Stamps"));
+    ASSERT_TRUE(QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Stamps/FACE.ICO"),
+                            home.file(QStringLiteral("Stamps/FACE.ICO"))));
+    {
+        auto m = load();
+        EXPECT_FALSE(m->PicStamp().Picture().isNull());
+        EXPECT_EQ(app::StampFile, workPlug::AppDir() + QStringLiteral("Stamps/FACE.ICO"));
+    }
+    home.write(QStringLiteral("broken.ico"), QByteArray("\0\0\1\0\1\0garbage", 14));
+    home.write(QStringLiteral("settings.opf"), "stamp picture\x95" + home.file(QStringLiteral("broken.ico")).toLatin1() + "\r\n\r\n");
+    ModOPC::resetSettingsPath();
+    auto m = load();
+    EXPECT_TRUE(m->PicStamp().Picture().isNull());
+    EXPECT_EQ(boxes.count(), 0u);
+    EXPECT_TRUE(m->isVisible());
+}
+
 TEST_F(MainTest, ClosingWhileMaximisedKeepsThePlaceInTheFile)
 {
     home.write(QStringLiteral("settings.opf"), "left\x95" "150\r\ntop\x95" "300\r\nheight\x95" "7000\r\n"
