@@ -29,6 +29,7 @@ forms::PictureBox* pictureBox(QWidget* parent, const char* name, int left, int t
 {
     auto* p = new forms::PictureBox(parent);
     p->setObjectName(QString::fromLatin1(name));
+    p->setBorderStyle(0); // the boxes that have a border say so
     placeTw(p, left, top, width, height);
     return p;
 }
@@ -158,6 +159,7 @@ void Main::buildToolbars()
 void Main::buildToolPanel()
 {
     instrumenty = pictureBox(central_, "instrumenty", 0, 0, 1335, 4500);
+    instrumenty->setBorderStyle(1);
     instrumenty->setAutoRedraw(true);
     toolGroup = new QButtonGroup(this);
     toolGroup->setExclusive(true);
@@ -190,6 +192,7 @@ void Main::buildToolPanel()
     // The pen width.
     perorazmer = pictureBox(instrumenty, "perorazmer", 180, 1665, 1020, 825);
     iWidth = pictureBox(perorazmer, "iWidth", 0, 0, 540, 540);
+    iWidth->setBorderStyle(1);
     iWidth->setBackColor(0x000000);
     iWidth->setForeColor(0xFFFFFF);
     iWidth->setAutoRedraw(false);
@@ -251,6 +254,7 @@ void Main::buildToolPanel()
 void Main::buildColourPanel()
 {
     addit = pictureBox(central_, "addit", 0, 0, 1035, 4500);
+    addit->setBorderStyle(1);
     addit->setScaleMode(forms::vbPixels);
     addit->setAutoRedraw(true);
     // On addit, places are in pixels: the twips values divided by 15.
@@ -266,6 +270,7 @@ void Main::buildColourPanel()
     Label5 = label(addit, "Label5", QStringLiteral("R:\nG:\nB:"), 90, 2055, 225, 735);
     Label5->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     prntClr = pictureBox(addit, "prntClr", 315, 2055, 615, 735);
+    prntClr->setBorderStyle(1);
     prntClr->setBackColor(0x000000);
     prntClr->setForeColor(0x282828);
     prntClr->setScaleMode(forms::vbPixels);

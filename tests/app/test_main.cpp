@@ -354,6 +354,9 @@ TEST_F(MainTest, TheMenusTakeTheWholeStrip)
 {
     auto m = load();
     EXPECT_EQ(m->picInMenu().pieceCount(), 43);
+    // The whole strip is cut: 13-pixel pieces from a box without a border.
+    EXPECT_EQ(m->Small->Image().size(), QSize(602, 13));
+    EXPECT_EQ(controls::cPicInMenu::stripHeight(*m->Small), 13);
     // Separators: one each in File, Edit and Help, two in Windows.
     int separators = 0;
     for (forms::Menu* item : m->menuOrder)
