@@ -181,6 +181,20 @@ TEST_F(MainTest, TheStampFileIsLoadedAndABrokenOneLeavesNoPicture)
     EXPECT_TRUE(m->isVisible());
 }
 
+TEST_F(MainTest, ANormalWindowKeepsItsSmallestSizeAndTheSplitterFollowsTheWidth)
+{
+    auto m = load();
+    m->resize(200, 150);
+    EXPECT_EQ(m->Width(), 7605);
+    EXPECT_EQ(m->Height(), 6975);
+    m->resize(700, 600);
+    EXPECT_EQ(m->Width(), 10500);
+    EXPECT_EQ(m->Height(), 9000);
+    EXPECT_EQ(m->imSlide->Width(), 10500);
+    // The light upper edge of the splitter.
+    EXPECT_EQ(m->imSlide->Image().pixel(10, 0) & 0xFFFFFF, QColor(Qt::white).rgb() & 0xFFFFFF);
+}
+
 TEST_F(MainTest, ClosingWhileMaximisedKeepsThePlaceInTheFile)
 {
     home.write(QStringLiteral("settings.opf"), "left\x95" "150\r\ntop\x95" "300\r\nheight\x95" "7000\r\n"
