@@ -1,0 +1,162 @@
+#pragma once
+// The document window: one MDI child of the main window per open picture.
+//
+// The picture `im` sits in the viewport frame `Pic` and scrolls with `Hs` and `Vs`; `oblast`
+// is the floating selection, `txtPole` the text tool's box, `tmp` and `tmp2` the hidden
+// pictures of the one-step history. The window loads on the first touch of one of its
+// properties or controls, or at Show; setting a public variable loads nothing, so a creator
+// sets `setcX`, `setcY` and `IndividName` first (see NewDocFromTemp).
+//
+// Everything the window needs of the main window goes through DocumentHost and is read at
+// the moment of use.
+#include "document/DocumentHost.h"
+#include "platform/forms/Form.h"
+#include "platform/runtime/VbTypes.h"
+
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QPlainTextEdit;
+class QScrollBar;
+
+namespace forms {
+class PictureBox;
+class Timer;
+} // namespace forms
+
+namespace document {
+
+class frmRis : public forms::Form {
+public:
+    explicit frmRis(DocumentHost& host, QWidget* parent = nullptr);
+    ~frmRis() override;
+
+    // The creation protocol, steps 2 to 4: raises DocTop, grows `docs` (never shrinking it),
+    // creates an unloaded window in docs(DocTop) inside the host's MDI area at the design size.
+    // The caller then puts setcX, setcY and IndividName and shows the window.
+    static frmRis* NewDocFromTemp(DocumentHost& host);
+
+    // ---- public variables (plain members: setting them loads nothing) -------------------
+    bool ignoreMouse = false;
+    bool CANU = false;
+    bool CANR = false;
+    vb::Long setcX = 0;
+    vb::Long setcY = 0;
+    QString IndividName;
+    bool PleaseNoShoColor = false;
+    bool bIsEdit = false;
+
+    // ---- controls (each accessor loads the window) --------------------------------------
+    forms::PictureBox& Pic();
+    forms::PictureBox& im();
+    forms::PictureBox& oblast();
+    QPlainTextEdit& txtPole();
+    forms::PictureBox& tmp();
+    forms::PictureBox& tmp2();
+    QScrollBar& Hs();
+    QScrollBar& Vs();
+    forms::Timer& Timer1();
+    forms::Timer& Timer2();
+
+    // ---- public members -----------------------------------------------------------------
+    void Form_Resize() override;
+    void selCur();
+    void txtPole_Change();
+    void subSelAll();
+    void subPaste();
+    void subCopy();
+    void subCut();
+    void subDel();
+    void subPromSave();
+    void subUndo();
+    void subRedo();
+    void subScaleXY(vb::Long width, vb::Long height);
+    void subTorm();
+    void subZerk();
+    void subInvert();
+    void subRAZM(vb::Integer width, vb::Integer height);
+    void subBC();
+    void Reload();
+    void subRotate();
+    void subClearAll();
+    void subGradient();
+    void SubPlug();
+    void mkCapt();
+
+    // A drop of files on the window, on `im` or on `oblast`: the first file, when it is an
+    // existing file, opens as a new document; a folder or a missing name is ignored.
+    void OLEDragDrop(const QStringList& files);
+
+    // This window's slot in `docs` (valid once loaded).
+    int slot() const { return docIndex; }
+    // The last characters typed into the window, lower-cased (at most five).
+    const QString& typedTail() const { return keyTail; }
+
+    DocumentHost& host() { return host_; }
+
+protected:
+    void InitializeComponent() override;
+    void Form_Load() override;
+    void Form_Paint() override;
+    void Form_Unload(int& Cancel) override;
+    void Form_KeyPress(int& KeyAscii) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+
+    // Handlers that later parts of the document fill in.
+    void Timer1_Timer();
+    void Timer2_Timer();
+    void im_MouseDown(int Button, int Shift, float X, float Y);
+    void im_MouseMove(int Button, int Shift, float X, float Y);
+    void im_MouseUp(int Button, int Shift, float X, float Y);
+    void oblast_MouseDown(int Button, int Shift, float X, float Y);
+    void oblast_MouseMove(int Button, int Shift, float X, float Y);
+
+    // ---- private state shared by the document's parts -----------------------------------
+    int docIndex = -1;
+    vb::Long langSection = 0;
+    QString keyTail;
+    vb::Integer cursorId = 0;
+    vb::Long selX1 = -10, selY1 = 0, selX2 = 0, selY2 = 0;
+    vb::Long grabX = 0, grabY = 0;
+    unsigned char antsPhase = 0;
+    bool dragging = false;
+    bool toolMenuShown = false;
+    vb::Long curColor = 0;
+    vb::Long dragRadius = 0;
+    double dragAspect = 1.0;
+    vb::Integer lastOp = -1;
+    bool sizeChanged = false, undoSizeChanged = false, redoPending = false, wasClean = true;
+    vb::Integer smR[12] = {}, smG[12] = {}, smB[12] = {};
+
+private:
+    // Steps 2 to 13 of the load step (the first load also takes the slot, step 1).
+    void loadSteps();
+
+    DocumentHost& host_;
+    bool slotTaken_ = false;
+    QPointer<forms::PictureBox> Pic_, im_, oblast_, tmp_, tmp2_;
+    QPointer<QPlainTextEdit> txtPole_;
+    QPointer<QScrollBar> Hs_, Vs_;
+    std::unique_ptr<forms::Timer> Timer1_, Timer2_;
+    // The key event the preview saw last. A control that leaves a key makes Qt pass the same
+    // event on to its parent, and so up to this window; the preview must not see it twice.
+    struct SeenKey {
+        const QEvent* event = nullptr;
+        int type = 0;
+        unsigned long long timestamp = 0;
+        int key = 0;
+        const QWidget* last = nullptr; // the widget it reached last
+    } seen_;
+    bool passedOn(const QEvent* e, const QWidget* w) const;
+};
+
+// The main window's caption jokes, shown when "zepto" is typed into a document window.
+extern const char16_t* const kZeptoJokes[18];
+
+} // namespace document
