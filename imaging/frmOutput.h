@@ -6,6 +6,7 @@
 #include "imaging/cDib.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/forms/Form.h"
+#include "platform/runtime/RuntimeError.h"
 
 #include <QPointer>
 #include <memory>
@@ -18,8 +19,10 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QScrollBar;
+namespace controls {
 class TarvelinBtn;
 class picLogo;
+} // namespace controls
 namespace forms {
 class PictureBox;
 }
@@ -46,10 +49,13 @@ public:
     QPlainTextEdit* txtComment();
     QScrollBar* svbQ();
     QLabel* lblOtn();
-    TarvelinBtn* btnOK();
-    TarvelinBtn* btnCancel();
+    controls::TarvelinBtn* btnOK();
+    controls::TarvelinBtn* btnCancel();
     QWidget* frameOf(const QString& ext); // "gif", "jpg", "tga", "png"
     bool saving() const { return saving_; }
+    // The run-time error that ended the load step (a stored option that is no number, a JPEG
+    // quality outside 0 to 100), or null. The dialog has closed itself with "\\-*-/".
+    const vb::RuntimeError* loadError() const { return loadError_.get(); }
 
     cDib g_oDIB32;
     cDib g_oDIBXor;
@@ -73,16 +79,19 @@ private:
     void failure();
     void closeDialog();
     void updateQuality();
+    void loadOptions();
 
     std::unique_ptr<Ui> ui_;
     vb::Long section_ = 0;
     bool saving_ = false;
     bool closing_ = false;
+    std::unique_ptr<vb::RuntimeError> loadError_;
 };
 
 namespace frmOutputDialog {
 // Shows the dialog modally for `saveExt`, `strTmp` and `curPic` and returns when it is closed;
-// the result is in `strTmp`. This is the save-options dialog of API::SavePic:
+// the result is in `strTmp`. An error of the load step is raised again here, for the caller's
+// error handler. This is the save-options dialog of API::SavePic:
 // API::setSaveOptionsDialog(&frmOutputDialog::ShowModal).
 void ShowModal();
 } // namespace frmOutputDialog
