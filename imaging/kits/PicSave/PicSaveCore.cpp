@@ -11,7 +11,9 @@
 #include <librsvg/rsvg.h>
 #include <libwmf/api.h>
 #include <libwmf/svg.h>
+#include <dlfcn.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <mutex>
 #include <string>
@@ -236,6 +238,18 @@ MetaKind metafileKind(const uint8_t* d, size_t size)
 
 namespace {
 
+// libuemf's check of one record's inner sizes and offsets, from the copy libemf2svg loaded
+// (libuemf is not linked directly: its wmf_* functions would stand in for libwmf's).
+using RecordSafeFn = int (*)(const char*);
+RecordSafeFn recordSafe()
+{
+    static const RecordSafeFn fn = [] {
+        void* h = dlopen("libuemf.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+        return h ? reinterpret_cast<RecordSafeFn>(dlsym(h, "U_emf_record_safe")) : nullptr;
+    }();
+    return fn;
+}
+
 // Renders an SVG document onto a white width x height picture.
 Status renderSvg(const char* svg, size_t len, int32_t width, int32_t height, Pixels& out)
 {
@@ -289,6 +303,8 @@ Status renderEmf(const uint8_t* d, size_t size, Pixels& out)
     }
     if (w < 1 || h < 1) return kNotAMetafile;
     if (!validSize(w, h)) return kTooLarge;
+    const RecordSafeFn safe = recordSafe();
+    if (!safe) return kRenderFailed;
     generatorOptions opt{};
     opt.nameSpace = nullptr;
     opt.verbose = false;
@@ -298,21 +314,128 @@ Status renderEmf(const uint8_t* d, size_t size, Pixels& out)
     opt.imgHeight = 0;
     char* svg = nullptr;
     size_t len = 0;
-    // emf2svg takes a non-const pointer, and it reads the header's bounds as right and bottom
-    // exclusive, where they are inclusive: it gets a copy whose bounds end one pixel further,
-    // so that its canvas is the metafile's w x h at scale 1.
-    std::vector<char> copy(reinterpret_cast<const char*>(d), reinterpret_cast<const char*>(d) + size);
+    // emf2svg trusts the sizes and offsets inside the records. It gets only files whose
+    // records lie inside the file and pass libuemf's checks of their inner offsets, up to the
+    // first EOF; one is added where the file ends after a whole record without one. A record
+    // cut short or failing the checks refuses the file.
+    const uint32_t headerSize = get32(d, 4);
+    const uint32_t nDesc = get32(d, 60), offDesc = get32(d, 64);
+    if (nDesc && (offDesc < 88 || offDesc > headerSize || uint64_t(nDesc) * 2 > headerSize - offDesc))
+        return kNotAMetafile;
+    if (headerSize >= 100) {
+        const uint32_t cbPixelFormat = get32(d, 88), offPixelFormat = get32(d, 92);
+        if (cbPixelFormat && (offPixelFormat < 88 || offPixelFormat > headerSize || cbPixelFormat > headerSize - offPixelFormat))
+            return kNotAMetafile;
+    }
+    std::vector<char> copy;
+    copy.reserve(size + 20);
+    size_t pos = 0;
+    bool sawEof = false;
+    while (pos + 8 <= size) {
+        const uint32_t type = get32(d, pos), n = get32(d, pos + 4);
+        if (n < 8 || n % 4 || n > size - pos) return kNotAMetafile;
+        // The record is checked in an aligned copy of its own.
+        std::vector<uint32_t> rec(n / 4);
+        std::memcpy(rec.data(), d + pos, n);
+        if (!safe(reinterpret_cast<const char*>(rec.data()))) return kNotAMetafile;
+        copy.insert(copy.end(), reinterpret_cast<const char*>(d + pos), reinterpret_cast<const char*>(d + pos + n));
+        pos += n;
+        if (type == 14) {
+            sawEof = true;
+            break;
+        }
+    }
+    if (copy.size() < 88 || (!sawEof && pos != size)) return kNotAMetafile;
+    if (!sawEof) {
+        const uint32_t eof[5] = {14, 20, 0, 16, 20};
+        copy.insert(copy.end(), reinterpret_cast<const char*>(eof), reinterpret_cast<const char*>(eof) + sizeof eof);
+    }
+    // emf2svg reads the header's bounds as right and bottom exclusive, where they are
+    // inclusive: its copy's bounds end one pixel further, so that its canvas is the
+    // metafile's w x h at scale 1. The byte count of the header follows the copy.
     const int32_t left = gets32(d, 8), top = gets32(d, 12);
     auto setLe = [&copy](size_t at, int64_t v) {
         for (int i = 0; i < 4; ++i) copy[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
     };
     setLe(16, left + w);
     setLe(20, top + h);
+    setLe(48, int64_t(copy.size()));
     const int ok = emf2svg(copy.data(), copy.size(), &svg, &len, &opt);
     Status st = kNotAMetafile;
     if (ok && svg && len) st = renderSvg(svg, len, int32_t(w), int32_t(h), out);
     std::free(svg);
     return st;
+}
+
+// A DIB inside a WMF record (at `at`, the record ending at `end`): its pixels within the
+// readers' bound, and uncompressed rows inside the record.
+bool wmfDibSafe(const uint8_t* d, size_t at, size_t end)
+{
+    if (at + 12 > end) return false;
+    const uint32_t hs = get32(d, at);
+    int64_t w, h;
+    uint32_t bits, compression = 0;
+    if (hs == 12) {
+        w = get16(d, at + 4);
+        h = get16(d, at + 6);
+        bits = get16(d, at + 10);
+    } else {
+        if (hs < 40 || at + 40 > end) return false;
+        w = gets32(d, at + 4);
+        h = gets32(d, at + 8);
+        bits = get16(d, at + 14);
+        compression = get32(d, at + 16);
+    }
+    if (h < 0) h = -h;
+    if (w <= 0 || h <= 0 || !validSize(w, h) || bits == 0 || bits > 32) return false;
+    if (compression == 0 || compression == 3) {
+        const uint64_t row = ((uint64_t(w) * bits + 31) / 32) * 4;
+        if (row * uint64_t(h) > end - at - hs) return false;
+    }
+    return true;
+}
+
+// A copy of a WMF that libwmf can take: every record inside the file, the DIBs of the bitmap
+// records inside their records, and the header's largest record and total size set from the
+// records themselves (libwmf allocates by them). Empty when the file is refused.
+std::vector<uint8_t> checkedWmf(const uint8_t* d, size_t size)
+{
+    const size_t start = get32(d, 0) == 0x9AC6CDD7u ? 22 : 0;
+    if (size < start + 18) return {};
+    if (get16(d, start + 2) != 9) return {};
+    size_t pos = start + 18;
+    uint32_t maxRecord = 0;
+    bool sawEof = false;
+    while (pos + 6 <= size) {
+        const uint32_t words = get32(d, pos);
+        const uint16_t fn = get16(d, pos + 4);
+        if (words < 3 || uint64_t(words) * 2 > size - pos) return {};
+        const size_t end = pos + size_t(words) * 2;
+        const size_t params = pos + 6;
+        const uint32_t noBitmap = (fn >> 8) + 3u;
+        switch (fn) {
+        case 0x0940: if (words != noBitmap && !wmfDibSafe(d, params + 16, end)) return {}; break; // DIBBITBLT
+        case 0x0B41: if (words != noBitmap && !wmfDibSafe(d, params + 20, end)) return {}; break; // DIBSTRETCHBLT
+        case 0x0F43: if (!wmfDibSafe(d, params + 22, end)) return {}; break;                      // STRETCHDIB
+        case 0x0D33: if (!wmfDibSafe(d, params + 18, end)) return {}; break;                      // SETDIBTODEV
+        case 0x0142: if (!wmfDibSafe(d, params + 4, end)) return {}; break;                       // DIBCREATEPATTERNBRUSH
+        default: break;
+        }
+        maxRecord = std::max(maxRecord, words);
+        pos = end;
+        if (fn == 0) {
+            sawEof = true;
+            break;
+        }
+    }
+    if (!sawEof) return {};
+    std::vector<uint8_t> out(d, d + pos);
+    auto set32 = [&out](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
+    };
+    set32(start + 6, static_cast<uint32_t>((pos - start) / 2));
+    set32(start + 12, maxRecord);
+    return out;
 }
 
 // libwmf keeps process-wide state in its font layer; one conversion at a time.
@@ -329,7 +452,11 @@ Status renderWmf(const uint8_t* d, size_t size, Pixels& out)
         if (api) wmf_api_destroy(api);
         return kRenderFailed;
     }
-    std::vector<unsigned char> copy(d, d + size);
+    std::vector<unsigned char> copy = checkedWmf(d, size);
+    if (copy.empty()) {
+        wmf_api_destroy(api);
+        return kNotAMetafile;
+    }
     Status st = kNotAMetafile;
     wmfD_Rect bbox{};
     unsigned int w = 0, h = 0;

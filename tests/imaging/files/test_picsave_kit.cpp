@@ -46,6 +46,17 @@ picsave::Pixels bmpPixels(const QString& path)
     return p;
 }
 
+// With GRABBO_FUZZ_SEEDS set (scripts/fuzz), the metafiles of these tests become seeds of the
+// metafile fuzz target.
+void saveSeed(const QString& file)
+{
+    const QByteArray dir = qgetenv("GRABBO_FUZZ_SEEDS");
+    if (dir.isEmpty()) return;
+    const QString folder = QFile::decodeName(dir) + QStringLiteral("/metafile");
+    QDir().mkpath(folder);
+    QFile::copy(file, folder + u'/' + QFileInfo(file).fileName());
+}
+
 class PicSaveKit : public WithKits {
 protected:
     QString path(const char* name) const { return tmp.filePath(QString::fromUtf8(name)); }
@@ -125,6 +136,7 @@ TEST_F(PicSaveKit, EmfOfTheContextsPicture)
     EXPECT_EQ(le32(b, 108), 81u); // EMR_STRETCHDIBITS
     EXPECT_EQ(le32(b, b.size() - 20), 14u); // EMR_EOF
 
+    saveSeed(emf);
     const QString bmp = path("back.bmp");
     ASSERT_EQ(PicSave::MetaFileToBitMap(emf, bmp), 0);
     const picsave::Pixels back = bmpPixels(bmp);
@@ -171,6 +183,7 @@ TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
         {wmf, 100, 80, {{30, 25, 0xFF0000}, {11, 11, 0xFF0000}, {48, 38, 0xFF0000}, {5, 5, 0xFFFFFF}, {70, 60, 0xFFFFFF}, {55, 25, 0xFFFFFF}}},
     };
     for (const Case& c : cases) {
+        saveSeed(c.file);
         const QString bmp = c.file + QStringLiteral(".bmp");
         ASSERT_EQ(PicSave::MetaFileToBitMap(c.file, bmp), 0) << c.file.toStdString();
         const picsave::Pixels p = bmpPixels(bmp);
@@ -210,6 +223,38 @@ TEST_F(PicSaveKit, MetafileRefusals)
         EXPECT_EQ(readBytes(target), QByteArray("old")) << c.name;
     }
     EXPECT_EQ(PicSave::MetaFileToBitMap(path("none.emf"), target), picsave::kReadFailed);
+}
+
+// Files the metafile fuzz target found: an EMF header whose description lies outside it, a
+// WMF whose first record makes the font layer free memory (this crashed while libuemf's
+// functions of the same names stood in for libwmf's), a WMF claiming a record of 3 GB. Each
+// is refused or converted without harm; none may crash the process.
+TEST_F(PicSaveKit, FuzzFindings)
+{
+    struct Case {
+        const char* name;
+        const char* base64;
+    } cases[] = {
+        {"description.emf",
+         "AQAAAIgAAAAAAAAA4gAAAFQAAABDAAAAAAAAAAAAAABWCgAARQgAACBFTUYAANfEAAAAAAAAAAAAAAAAAAAAAAABAAAAiAAAAAEAIAEAAAkAAAAD"
+         "AAAADgAAAGwAAAAAAAAAAAQAAAADAAAAAAAAAABUAAAAAAAAAEABAADw//////////////////////////////////////////////////////////"
+         "//////////////////zkAAAAAAAAAAAAAYRAAFg6BAABUAAAAAAAAAEABAADwAAAAAAAAAAAAAAAAAAAAAOIEAQAAAIgAAAD1AAAAAAAAAICpAwBHAHI"
+         "AYQBiAAAA"},
+        {"fontfree.wmf",
+         "183GmgAAAAAAAGQAUABgAAAAAABFVwEACQAAAzQAAAACAAgAAAAAAAUAAAALAgAAAAAFAAAADAJQAGQABwAAAPwCAAD/AAAAAAAEAAAALQEAAAgAAAD6"
+         "AgUAAAAAAAAAAAAEAAAALQEBAAcAAAAbBCgAMgAKAAoAAwAAAAAA"},
+        {"maxrecord.wmf",
+         "183GmgAAAAAAAGQAUABgAAAAAABFVwEACQAAAzQAAAACAAgBAGEQAEfOwAB3aW5mb250AAAADAJQ/////wAAAPwCAAD/AAAAAAAEAAAALQEAAAgAAAD6"
+         "AgUAAAAAAAAAAAAEAAAALQEBAAcAAAAbBCgAMgAKAAoAAwAAAAAA"},
+    };
+    for (const Case& c : cases) {
+        const QString file = path(c.name), bmp = path("out.bmp");
+        ASSERT_TRUE(writeBytes(file, QByteArray::fromBase64(c.base64)));
+        QFile::remove(bmp);
+        const int32_t st = PicSave::MetaFileToBitMap(file, bmp);
+        EXPECT_TRUE(st == picsave::kOk || st == picsave::kNotAMetafile) << c.name << " " << st;
+        EXPECT_EQ(QFileInfo::exists(bmp), st == picsave::kOk) << c.name;
+    }
 }
 
 TEST_F(PicSaveKit, MissingKitRaisesInTheCaller)
