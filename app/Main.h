@@ -236,6 +236,7 @@ private:
     void installPlugin(const QString& src);
     void handOver(HWND marker);
     void readStartSettings();
+    void keepPlace(QPoint place, int tries);
 
     forms::Menu* addMenu(forms::Menu* parent, const QString& name, const QString& caption,
                          const QKeySequence& key = {});

@@ -32,6 +32,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 namespace app {
@@ -168,9 +169,27 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     docTop_ = -1;
     next([&] { modSounds::PlaySnd(modSounds::Sounds[0]); });
     loaded_ = true;
+    const QPoint place = pos();
     show();
+    keepPlace(place, 50);
     if (!commandLine.isEmpty()) next([&] { OpenPic(commandLine); });
     return app::LoadOutcome::Running;
+}
+
+// A window manager learns the frame of a window only when it is mapped, and may put the
+// window inside the frame at the place asked for the frame. Once the frame is known, the
+// window is moved again so that its frame stands where the settings put it.
+void Main::keepPlace(QPoint place, int tries)
+{
+    if (tries <= 0 || WindowState() != 0) return;
+    if (frameGeometry().size() == size()) {
+        QPointer<Main> self(this);
+        QTimer::singleShot(20, this, [self, place, tries] {
+            if (self) self->keepPlace(place, tries - 1);
+        });
+        return;
+    }
+    if (pos() != place) move(place);
 }
 
 void Main::readStartSettings()
