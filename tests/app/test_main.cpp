@@ -3,6 +3,7 @@
 // pictures.
 #include "app/Main.h"
 
+#include "base/Globals.h"
 #include "base/ModOPC.h"
 #include "base/modLanguage.h"
 #include "base/workPlug.h"
@@ -16,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 using testing_support::FakeMsgBox;
@@ -193,6 +195,45 @@ TEST_F(MainTest, ANormalWindowKeepsItsSmallestSizeAndTheSplitterFollowsTheWidth)
     EXPECT_EQ(m->imSlide->Width(), 10500);
     // The light upper edge of the splitter.
     EXPECT_EQ(m->imSlide->Image().pixel(10, 0) & 0xFFFFFF, QColor(Qt::white).rgb() & 0xFFFFFF);
+}
+
+TEST_F(MainTest, StartAndOrderlyEndPlayTheirSoundsAndExitPlaysNone)
+{
+    QDir(home.path()).mkpath(QStringLiteral("sounds"));
+    for (const char* name : {"Run.wav", "Close.wav", "Capture.wav", "Click.wav", "End.wav"})
+        ASSERT_TRUE(QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/sounds/") + QLatin1String(name),
+                                home.file(QStringLiteral("sounds/") + QLatin1String(name))));
+    QStringList opened;
+    sound::setCommandObserver([&](const sound::Command& c, const sound::Reply&) {
+        if (c.verb == sound::Verb::Open) opened << QFileInfo(c.path).fileName();
+    });
+    {
+        auto m = load();
+        EXPECT_EQ(opened, QStringList{QStringLiteral("Run.wav")});
+        m->mExit_Click();
+        EXPECT_EQ(opened.size(), 1);
+        m->close();
+        EXPECT_EQ(opened, (QStringList{QStringLiteral("Run.wav"), QStringLiteral("End.wav")}));
+    }
+    // A sound path from the settings file replaces the default of its slot.
+    opened.clear();
+    home.write(QStringLiteral("settings.opf"),
+               "sound 0\x95" + home.file(QStringLiteral("sounds/Click.wav")).toLatin1() + "\r\n\r\n");
+    ModOPC::resetSettingsPath();
+    auto m = load();
+    EXPECT_EQ(opened, QStringList{QStringLiteral("Click.wav")});
+    sound::setCommandObserver({});
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
+TEST_F(MainTest, TheLanguageSwitchClosesWithoutEndingTheProgram)
+{
+    auto m = load();
+    strTmp = QStringLiteral("No End!");
+    m->close();
+    strTmp.clear();
+    EXPECT_EQ(ends, 0);
+    EXPECT_TRUE(settings().contains("window state\x95" "0\r\n"));
 }
 
 TEST_F(MainTest, ClosingWhileMaximisedKeepsThePlaceInTheFile)
