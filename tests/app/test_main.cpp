@@ -33,6 +33,9 @@ class MainTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // No instance of a display counts here: a grabbo running there must not take the starts
+        // of these tests (the two-process test runs under x11).
+        qunsetenv("DISPLAY");
         sound::setOutput(sound::Output::Silent);
         const RECT screen{0, 0, kScreenW, kScreenH};
         desktop::setVirtualScreenOverride(&screen);
