@@ -5,6 +5,7 @@
 
 #include "base/Globals.h"
 #include "base/ModOPC.h"
+#include "base/Registry.h"
 #include "base/modLanguage.h"
 #include "base/workPlug.h"
 #include "document/frmRis.h"
@@ -436,6 +437,52 @@ TEST_F(MainTest, OptionsArePutIntoTheWindow)
     EXPECT_EQ(app::RecentFiles.size(), 4u);
     EXPECT_FALSE(app::PanelsVisible[0]);
     EXPECT_FALSE(app::PanelsVisible[1]);
+}
+
+TEST_F(MainTest, ApplyingTheOptionsSetsAndRemovesTheShellVerbOfAllFourteenExtensions)
+{
+    using namespace Registry;
+    for (const char* ext : {".bmp", ".png", ".dib"})
+        RegSetStr(HKEY_CLASSES_ROOT, QString::fromLatin1(ext), QString(), QString::fromLatin1(ext + 1) + "file");
+    auto command = [](const char* progId) {
+        return RegGetStr(HKEY_CLASSES_ROOT, QString::fromLatin1(progId) + QStringLiteral("\\shell\\Grabbo!Edit\\command"),
+                         QString());
+    };
+    auto m = load();
+    for (const char* id : {"bmpfile", "pngfile", "dibfile"}) {
+        EXPECT_EQ(command(id), ShellVerbCommand()) << id;
+        EXPECT_FALSE(command(id).isEmpty()) << id;
+    }
+    ModOPC::WriteOpt(QStringLiteral("Associatons"), QStringLiteral("0"));
+    m->subOpcChange();
+    for (const char* id : {"bmpfile", "pngfile", "dibfile"}) EXPECT_TRUE(command(id).isEmpty()) << id;
+}
+
+TEST_F(MainTest, ApplyingTheOptionsShowsTheDelayAndTrimsTheRecentMenu)
+{
+    home.write(QStringLiteral("settings.opf"), "realtime\x95" "3500\r\nmilsec\x95" "0\r\n"
+                                               "recent 0\x95/p/a.png\r\nrecent 1\x95/p/b.png\r\nrecent 2\x95/p/c.png\r\n"
+                                               "recent 3\x95/p/d.png\r\nrecent 4\x95/p/e.png\r\nrecent 5\x95/p/f.png\r\n\r\n");
+    auto m = load();
+    EXPECT_EQ(m->txtTime->Text(), QStringLiteral("4"));
+    EXPECT_EQ(app::CaptureDelay, 3500);
+    ASSERT_EQ(m->mRec->UBound(), 5);
+    ModOPC::WriteOpt(QStringLiteral("Kol-vo Recent"), QStringLiteral("3"));
+    ModOPC::WriteOpt(QStringLiteral("MilSec"), QStringLiteral("1"));
+    m->subOpcChange();
+    EXPECT_EQ(m->txtTime->Text(), QStringLiteral("3500"));
+    EXPECT_EQ(m->mRec->UBound(), 2);
+    const QByteArray s = settings();
+    EXPECT_TRUE(s.contains("recent 2\x95")) << s.constData();
+    for (const char* gone : {"recent 3\x95", "recent 4\x95", "recent 5\x95"}) EXPECT_FALSE(s.contains(gone)) << gone;
+
+    // A count of 0: item 0 and its key stay.
+    ModOPC::WriteOpt(QStringLiteral("Kol-vo Recent"), QStringLiteral("0"));
+    m->subOpcChange();
+    EXPECT_EQ(m->mRec->UBound(), 0);
+    EXPECT_EQ((*m->mRec)(0).Caption(), QStringLiteral("a.png"));
+    EXPECT_TRUE(settings().contains("recent 0\x95"));
+    EXPECT_FALSE(settings().contains("recent 1\x95"));
 }
 
 } // namespace
