@@ -336,6 +336,30 @@ TEST_F(SaveDialog, GifWithCommentAndTransparency)
     EXPECT_TRUE(d->ind()->isEnabled());
 }
 
+TEST_F(SaveDialog, NoInputWhileTheGifSaveRuns)
+{
+    // The GIF branch lets pending messages run: a close, a Cancel and a second OK that arrive
+    // then change nothing, and the one save ends normally.
+    const QString path = target("busy.gif");
+    auto d = open("gif", path);
+    bool sawSaving = false, stillOpen = false;
+    QTimer::singleShot(0, [&] {
+        sawSaving = d->saving();
+        d->close();
+        emit d->btnCancel()->Click();
+        emit d->btnOK()->Click();
+        stillOpen = d->isVisible();
+    });
+    emit d->btnOK()->Click();
+    EXPECT_TRUE(sawSaving);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(strTmp, QStringLiteral("OK!"));
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_FALSE(d->saving());
+    EXPECT_EQ(readAll(path).left(6), QByteArray("GIF87a"));
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(SaveDialog, CancelAndCloseBoxChangeNothing)
 {
     const QString path = target("keep.png");

@@ -420,6 +420,16 @@ TEST_F(GifTest, CommentReaderScan)
         EXPECT_EQ(mGIFSave::ReadGIFComment(f), c.want) << c.what;
     }
     EXPECT_EQ(mGIFSave::ReadGIFComment(path("missing.gif")), QString());
+
+    // A comment that ImageMagick wrote.
+    const QString convert = QStandardPaths::findExecutable("convert-im6.q16");
+    if (!convert.isEmpty()) {
+        const QString f = path("im.gif");
+        QProcess pr;
+        pr.start(convert, {"-size", "8x8", "xc:red", "-set", "comment", "written elsewhere", f});
+        ASSERT_TRUE(pr.waitForFinished(60000));
+        EXPECT_EQ(mGIFSave::ReadGIFComment(f), QStringLiteral("written elsewhere"));
+    }
     EXPECT_EQ(mGIFSave::ReadGIFComment(dir.path()), QString());
 }
 
