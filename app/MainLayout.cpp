@@ -108,6 +108,8 @@ void Main::InitializeComponent()
     buildToolbars();
     buildToolPanel();
     buildColourPanel();
+    connectToolPalette();
+    connectColourPanel();
 
     // The status strip along the bottom.
     Shpora = pictureBox(central_, "Shpora", 0, 0, 7425, 255);
@@ -188,6 +190,10 @@ void Main::buildToolPanel()
         toolButtons[i] = b;
     }
     iPenc->setChecked(true);
+    // The selected tool stays down.
+    instrumenty->setStyleSheet(QStringLiteral(
+        "QToolButton { border: 1px outset #a0a0a0; background: #d4d0c8; }"
+        "QToolButton:checked { border: 1px inset #808080; background: #eeeeee; }"));
 
     // The pen width.
     perorazmer = pictureBox(instrumenty, "perorazmer", 180, 1665, 1020, 825);
@@ -412,6 +418,7 @@ void Main::buildMenus()
     item(h, "mMail", QStringLiteral("&Напиши мне!"), "Ctrl+E");
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
+    connectFileCommands();
 }
 
 controls::cPicInMenu& Main::picInMenu()
