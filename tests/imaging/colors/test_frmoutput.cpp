@@ -56,6 +56,32 @@ QString identify(const QString& path)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// The mean absolute difference per channel between a file, as ImageMagick decodes it, and the
+// test picture; -1 without ImageMagick. With grey, each pixel must have r = g = b.
+double differenceFromSource(const QString& path, bool* grey = nullptr)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
+    if (tool.isEmpty())
+        return -1;
+    QProcess p;
+    // ImageMagick keeps a TGA file's bottom-up rows as stored and notes the orientation.
+    p.start(tool, {path, QStringLiteral("-auto-orient"), QStringLiteral("rgb:-")});
+    p.waitForFinished(60000);
+    const QByteArray rgb = p.readAllStandardOutput();
+    if (rgb.size() != 40 * 30 * 3)
+        return 1e9;
+    double sum = 0;
+    if (grey) *grey = true;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const auto* c = reinterpret_cast<const uint8_t*>(rgb.constData() + (y * 40 + x) * 3);
+            const int want[3] = {x * 6, y * 8, (x * y) % 256};
+            if (grey && (c[0] != c[1] || c[1] != c[2])) *grey = false;
+            for (int k = 0; k < 3; ++k) sum += std::abs(c[k] - want[k]);
+        }
+    return sum / (40 * 30 * 3);
+}
+
 class SaveDialog : public ::testing::Test {
 protected:
     void SetUp() override
@@ -226,15 +252,16 @@ TEST_F(SaveDialog, EachFormatIsWritten)
         const char* key;
         const char* stored;
         QString magick; // identify: format, width, height, depth (and class)
+        double maxDifference; // from the source, per channel on average
     };
     const Case cases[] = {
-        {"png", [](frmOutput& d) { d.clr(3)->setChecked(true); }, "PNG CLR", "3", "PNG 40 30 8 DirectClass"},
-        {"png", [](frmOutput& d) { d.clr(2)->setChecked(true); }, "PNG CLR", "2", "PNG 40 30 8 DirectClass"},
-        {"png", [](frmOutput& d) { d.clr(1)->setChecked(true); }, "PNG CLR", "1", "PNG 40 30 8 PseudoClass"},
-        {"tga", [](frmOutput& d) { d.clr(4)->setChecked(true); }, "TGA CLR", "1", "TGA 40 30 8 DirectClass"},
-        {"tga", [](frmOutput& d) { d.clr(5)->setChecked(true); }, "TGA CLR", "2", "TGA 40 30 8 PseudoClass"},
-        {"tga", [](frmOutput& d) { d.clr(6)->setChecked(true); }, "TGA CLR", "3", "TGA 40 30 8 PseudoClass"},
-        {"jpg", [](frmOutput& d) { d.svbQ()->setValue(80); }, "JPEG", "80", "JPEG 40 30 8 DirectClass"},
+        {"png", [](frmOutput& d) { d.clr(3)->setChecked(true); }, "PNG CLR", "3", "PNG 40 30 8 DirectClass", 0},
+        {"png", [](frmOutput& d) { d.clr(2)->setChecked(true); }, "PNG CLR", "2", "PNG 40 30 8 DirectClass", 0},
+        {"png", [](frmOutput& d) { d.clr(1)->setChecked(true); }, "PNG CLR", "1", "PNG 40 30 8 PseudoClass", 12},
+        {"tga", [](frmOutput& d) { d.clr(4)->setChecked(true); }, "TGA CLR", "1", "TGA 40 30 8 DirectClass", 0},
+        {"tga", [](frmOutput& d) { d.clr(5)->setChecked(true); }, "TGA CLR", "2", "TGA 40 30 8 PseudoClass", -2},
+        {"tga", [](frmOutput& d) { d.clr(6)->setChecked(true); }, "TGA CLR", "3", "TGA 40 30 8 PseudoClass", 20}, // reduced, then the writer's cube
+        {"jpg", [](frmOutput& d) { d.svbQ()->setValue(80); }, "JPEG", "80", "JPEG 40 30 8 DirectClass", 12},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -248,6 +275,14 @@ TEST_F(SaveDialog, EachFormatIsWritten)
         const QString id = identify(path);
         if (!id.isEmpty())
             EXPECT_TRUE(id.startsWith(c.magick)) << id.toStdString() << " for " << c.ext << " " << c.stored;
+        bool grey = false;
+        const double diff = differenceFromSource(path, &grey);
+        if (diff >= 0) {
+            if (c.maxDifference < -1) // grey levels: every pixel grey, and not all black
+                EXPECT_TRUE(grey && diff < 120) << diff;
+            else
+                EXPECT_LE(diff, c.maxDifference) << c.ext << " " << c.stored;
+        }
     }
     EXPECT_EQ(boxes.count(), 0u);
 
