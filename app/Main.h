@@ -86,6 +86,20 @@ public:
     void mkKeysForMnu();
     void subOpcChange();
 
+    // ---- file commands and recent files (MainFile.cpp) -----------------------------------------
+    void connectFileCommands();             // the File menu's items and the recent items
+    void addMnuRecent(const QString& file); // the file to the top of the recent files and menu
+    void mNew_Click();
+    void mOpen_Click();
+    void mSave_Click();                     // Save of the active document
+    void mSaveAs_Click();
+    void mReOpen_Click();
+    void mRec_Click(int index);
+    void mClose_Click();
+    void mCloseAll_Click();
+    // Save As of this document: true only when the picture was written.
+    bool SaveAs(document::frmRis& document);
+
     // The end of the program (Exit, the orderly close). The default quits the event loop;
     // tests put their own.
     std::function<void()> endProgram;
@@ -177,6 +191,35 @@ public:
     forms::PictureBox* SysClr = nullptr;
     forms::PictureBox* PicStampBox = nullptr; // `PicStamp`
     std::array<QImage, 13> cursorImages;       // by document::CursorImage
+
+    // The tool palette (MainTools.cpp). connectToolPalette() wires the handlers once, after
+    // the controls are built.
+    void connectToolPalette();
+    void tool_Click(int index);                  // a tool button (document::Tool order)
+    void SelMnu();                               // the Tools menu's check marks from the buttons
+    void iWidth_Paint();                         // the pen-width preview (also CSize's Change)
+    void btnStamp_Click();                       // the stamp chooser
+    void Command1_Click();                       // the font of the text tool
+    void imSlide_MouseDown(int Button, int Shift, float X, float Y);
+    void imSlide_MouseMove(int Button, int Shift, float X, float Y);
+    static QString pictureOpenFilter();          // the picture filter of Open and the stamp
+
+    // The colour panel (MainColors.cpp). connectColourPanel() wires the handlers once.
+    void connectColourPanel();
+    void clr1_Click();
+    void clr2_Click();
+    void pickColour(forms::PictureBox& box, int Button, float X, float Y); // palette, swatches
+    void men_MouseUp(int Button, int Shift, float X, float Y);            // the swap
+    void PrintColorsVal(vb::Long colour);
+    void drawSysSwatches();                      // start-up: the system-colour swatches
+    vb::Long getClr(HDC hdc, vb::Integer x, vb::Integer y);
+    vb::Long NextSysColor(vb::Long slot);
+    vb::Long lastShownColor = 0;
+    vb::Integer shownR = 0, shownG = 0, shownB = 0;
+    std::array<vb::Long, 16> sysFound{};
+    vb::Integer sysFoundCount = 0;
+    vb::Long sysColorIndex = 0;
+    vb::Long swatchSlot = 0;
     // ==== end of the shared block ===========================================================
 
     // ---- menus (in menu order) ------------------------------------------------------------------

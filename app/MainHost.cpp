@@ -35,14 +35,7 @@ document::frmRis* Main::ActiveDocument()
     return dynamic_cast<document::frmRis*>(sub->widget());
 }
 
-// The file commands (Save, Open) come with their own issue; until then nothing is written or
-// opened, and Save reports that nothing was written.
-bool Main::Save(document::frmRis& document)
-{
-    (void)document;
-    return false;
-}
-void Main::OpenPic(const QString& path) { (void)path; }
+// Save and OpenPic are file commands (MainFile.cpp).
 
 void Main::PopupToolsMenu() { menu(QStringLiteral("mInstrum")).PopupMenu(this); }
 void Main::PopupEditMenu() { menu(QStringLiteral("mEdit")).PopupMenu(this); }
