@@ -273,8 +273,9 @@ TEST_F(SaveDialog, EachFormatIsWritten)
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(ModOPC::ReadOpt(QLatin1String(c.key), QString()), QLatin1String(c.stored));
         const QString id = identify(path);
-        if (!id.isEmpty())
+        if (!id.isEmpty()) {
             EXPECT_TRUE(id.startsWith(c.magick)) << id.toStdString() << " for " << c.ext << " " << c.stored;
+        }
         bool grey = false;
         const double diff = differenceFromSource(path, &grey);
         if (diff >= 0) {
@@ -362,13 +363,31 @@ TEST_F(SaveDialog, GifWithCommentAndTransparency)
     EXPECT_EQ(gcb.TransparentColor, 7);
     DGifCloseFile(g, &err);
     const QString id = identify(path);
-    if (!id.isEmpty())
+    if (!id.isEmpty()) {
         EXPECT_TRUE(id.startsWith(QStringLiteral("GIF 40 30 8 PseudoClass"))) << id.toStdString();
+    }
 
     // Over that file the dialog shows its comment.
     auto d = open("gif", path);
     EXPECT_EQ(d->txtComment()->toPlainText(), QString::fromUtf8("Снимок"));
     EXPECT_TRUE(d->ind()->isEnabled());
+}
+
+TEST_F(SaveDialog, OneColourPictureAsGif)
+{
+    // The optimal palette of a flat picture has one entry; it is written as a table of two.
+    QImage flat(12, 9, QImage::Format_RGB32);
+    flat.fill(qRgb(10, 120, 200));
+    pic.setPicture(flat);
+    const QString path = target("flat.gif");
+    auto d = open("gif", path);
+    emit d->btnOK()->Click();
+    EXPECT_EQ(strTmp, QStringLiteral("OK!"));
+    EXPECT_EQ(boxes.count(), 0u);
+    const QByteArray b = readAll(path);
+    ASSERT_GT(b.size(), 19);
+    EXPECT_EQ(static_cast<uint8_t>(b[10]), 0xF0);
+    EXPECT_EQ(b.mid(13, 6), QByteArray("\x0A\x78\xC8\0\0\0", 6));
 }
 
 TEST_F(SaveDialog, NoInputWhileTheGifSaveRuns)
