@@ -5,6 +5,7 @@
 #include "imaging/ModPNG.h"
 #include "imaging/PicSaveCalls.h"
 #include "imaging/cDIBSection.h"
+#include "imaging/frmOutput.h"
 #include "imaging/modPSD.h"
 #include "imaging/modPcxReader.h"
 #include "imaging/modTGA.h"
@@ -96,12 +97,10 @@ cDIBSection& bmpDIB()
 
 bool showDialog()
 {
-    if (g_dialog) {
+    if (g_dialog)
         g_dialog();
-    } else {
-        // No save-options dialog in this build: the save is not done.
-        strTmp = kCancelled;
-    }
+    else
+        frmOutputDialog::ShowModal();
     return strTmp != kCancelled;
 }
 

@@ -44,8 +44,9 @@ gdi::PicturePtr LoadPic(const QString& path, bool showPsdInfo);
 // a failed BMP or EMF write or a run-time error, which it reports in the save-error box.
 bool SavePic(const QString& path);
 
-// How SavePic shows the save-options dialog modally: the dialog finds the path in strTmp and
-// leaves "OK!" or "\-*-/" there. Tests set their own; an empty function restores the dialog.
+// How SavePic shows the save-options dialog modally (frmOutput unless set): the dialog finds
+// the path in strTmp and leaves "OK!" or "\-*-/" there. Tests set their own; an empty function
+// restores frmOutput.
 using SaveOptionsDialog = std::function<void()>;
 void setSaveOptionsDialog(SaveOptionsDialog dialog);
 
