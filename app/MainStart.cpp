@@ -159,6 +159,7 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
             (*mRec)(i).setCaption(CommonDialog::GetTitle(app::RecentFiles[i], QString()));
         });
     }
+    next([&] { drawSysSwatches(); });
     next([&] {
         desktopHwnd = desktop::GetDesktopWindow();
         desktopDC = GetWindowDC(desktopHwnd);
