@@ -1,3 +1,8 @@
 grabbo_test(test_frmris offscreen
   SOURCES document/test_frmris.cpp
   LIBS grabbo-document)
+
+# The document in the main window on a real X server.
+grabbo_test(test_frmris_x11 x11
+  SOURCES document/test_frmris_x11.cpp
+  LIBS grabbo-app)
