@@ -460,6 +460,7 @@ TEST_F(SaveDialog, FailingWriters)
         {"gif", "missing/folder/x.gif"}, // the writer cannot create the file: error handler
         {"png", "missing/folder/x.png"}, // the kit reports failure
         {"tga", "missing/folder/x.tga"},
+        {"jpg", "missing/folder/x.jpg"}, // the kit's status says so
     };
     for (const auto& c : cases) {
         boxes.clear();
