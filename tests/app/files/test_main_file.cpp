@@ -391,3 +391,33 @@ TEST_F(MainFile, ReopenReloadsAndCommandsWithoutADocumentDoNothing)
     EXPECT_EQ(boxes.last().title, text(11));
     EXPECT_EQ(d->setcX, 9);
 }
+
+TEST_F(MainFile, OpenAndCloseCommands)
+{
+    const QString path = file(QStringLiteral("o.bmp"), bmpBytes(3, 2, qRgb(5, 5, 5)));
+    CommonDialog::FilterIndex = 5;
+    dialogs.chooseFile(path, 3);
+    const int top = m->DocTop();
+    m->mOpen_Click();
+    ASSERT_EQ(dialogs.fileRequests().size(), 1u);
+    const dialogs::FileRequest& r = dialogs.fileRequests().back();
+    EXPECT_FALSE(r.save);
+    EXPECT_EQ(r.filterIndex, 1);
+    EXPECT_EQ(r.flags, 4100);
+    EXPECT_EQ(r.title, text(2));
+    EXPECT_TRUE(r.filter.startsWith(QStringLiteral("Все поддерживаемые|*.bmp;*.jpg;")));
+    ASSERT_EQ(m->DocTop(), top + 1);
+    document::frmRis* d = m->docs()[static_cast<size_t>(m->DocTop())];
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->IndividName, path);
+    // Cancel opens nothing.
+    dialogs.cancelFile();
+    m->mOpen_Click();
+    EXPECT_EQ(m->DocTop(), top + 1);
+
+    m->mdi->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(d->parentWidget()));
+    QPointer<document::frmRis> alive(d);
+    m->mClose_Click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(alive);
+}
