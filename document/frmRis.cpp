@@ -353,48 +353,6 @@ void frmRis::Form_KeyPress(int& KeyAscii)
     }
 }
 
-bool frmRis::passedOn(const QEvent* e, const QWidget* w) const
-{
-    const auto* k = static_cast<const QKeyEvent*>(e);
-    return e == seen_.event && e->type() == seen_.type && k->timestamp() == seen_.timestamp && k->key() == seen_.key &&
-           seen_.last && seen_.last->parentWidget() == w;
-}
-
-bool frmRis::eventFilter(QObject* watched, QEvent* e)
-{
-    const bool key = e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease;
-    if (key && watched != this) {
-        auto* w = qobject_cast<QWidget*>(watched);
-        if (w && isAncestorOf(w)) {
-            if (passedOn(e, w)) {
-                seen_.last = w;
-                return false;
-            }
-            const auto* k = static_cast<const QKeyEvent*>(e);
-            seen_ = {e, e->type(), k->timestamp(), k->key(), w};
-        }
-    }
-    return forms::Form::eventFilter(watched, e);
-}
-
-void frmRis::keyPressEvent(QKeyEvent* e)
-{
-    if (passedOn(e, this)) {
-        e->ignore();
-        return;
-    }
-    forms::Form::keyPressEvent(e);
-}
-
-void frmRis::keyReleaseEvent(QKeyEvent* e)
-{
-    if (passedOn(e, this)) {
-        e->ignore();
-        return;
-    }
-    forms::Form::keyReleaseEvent(e);
-}
-
 void frmRis::OLEDragDrop(const QStringList& files)
 {
     if (files.isEmpty()) return;

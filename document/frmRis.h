@@ -104,9 +104,6 @@ protected:
     void Form_KeyPress(int& KeyAscii) override;
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void keyReleaseEvent(QKeyEvent* e) override;
 
     // Handlers that later parts of the document fill in.
     void Timer1_Timer();
@@ -144,16 +141,6 @@ private:
     QPointer<QPlainTextEdit> txtPole_;
     QPointer<QScrollBar> Hs_, Vs_;
     std::unique_ptr<forms::Timer> Timer1_, Timer2_;
-    // The key event the preview saw last. A control that leaves a key makes Qt pass the same
-    // event on to its parent, and so up to this window; the preview must not see it twice.
-    struct SeenKey {
-        const QEvent* event = nullptr;
-        int type = 0;
-        unsigned long long timestamp = 0;
-        int key = 0;
-        const QWidget* last = nullptr; // the widget it reached last
-    } seen_;
-    bool passedOn(const QEvent* e, const QWidget* w) const;
 };
 
 // The main window's caption jokes, shown when "zepto" is typed into a document window.

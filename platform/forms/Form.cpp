@@ -323,23 +323,45 @@ bool Form::keyDown(QKeyEvent* e, bool press)
     return code == 0 && vbKeyCode(e->key()) != 0;
 }
 
+bool Form::passedOn(const QEvent* e, const QWidget* w) const
+{
+    const auto* k = static_cast<const QKeyEvent*>(e);
+    return e == seen_.event && e->type() == seen_.type && k->timestamp() == seen_.timestamp &&
+           k->key() == seen_.key && seen_.last && seen_.last->parentWidget() == w;
+}
+
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
     if (keyPreview_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched != this) {
         auto* w = qobject_cast<QWidget*>(watched);
-        if (w && w != this && w->window() == window() && isAncestorOf(w))
+        if (w && w != this && w->window() == window() && isAncestorOf(w)) {
+            if (passedOn(e, w)) { // the same key, passed on by a child that left it
+                seen_.last = w;
+                return false;
+            }
+            const auto* k = static_cast<const QKeyEvent*>(e);
+            seen_ = {e, e->type(), k->timestamp(), k->key(), w};
             return keyDown(static_cast<QKeyEvent*>(e), e->type() == QEvent::KeyPress);
+        }
     }
     return QWidget::eventFilter(watched, e);
 }
 
 void Form::keyPressEvent(QKeyEvent* e)
 {
+    if (passedOn(e, this)) {
+        e->ignore();
+        return;
+    }
     if (!keyDown(e, true)) QWidget::keyPressEvent(e);
 }
 
 void Form::keyReleaseEvent(QKeyEvent* e)
 {
+    if (passedOn(e, this)) {
+        e->ignore();
+        return;
+    }
     if (!keyDown(e, false)) QWidget::keyReleaseEvent(e);
 }
 

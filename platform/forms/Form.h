@@ -121,6 +121,16 @@ protected:
 private:
     void fit();
     bool keyDown(QKeyEvent* e, bool press); // true: swallowed
+    // The key event the preview saw last. A control that leaves a key makes Qt pass the same
+    // event on to its parent, and so up to this form; the preview must not see it twice.
+    struct SeenKey {
+        const QEvent* event = nullptr;
+        int type = 0;
+        unsigned long long timestamp = 0;
+        int key = 0;
+        const QWidget* last = nullptr; // the widget it reached last
+    } seen_;
+    bool passedOn(const QEvent* e, const QWidget* w) const;
     QWidget* frame();
     Canvas canvas_;
     bool loaded_ = false;

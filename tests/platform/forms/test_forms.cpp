@@ -190,6 +190,15 @@ TEST(FormKeys, KeyPreviewSeesTheControlsKeysFirstAndCanSwallowThem)
     EXPECT_EQ(t->text(), u"aA"); // B was swallowed
     EXPECT_EQ(f.log.back(), u"KeyDown 66 0");
     EXPECT_EQ(f.log[f.log.size() - 2], u"KeyDown 65 1");
+
+    // A key the control leaves is passed on by Qt to the form: the preview saw it already.
+    const auto keyDowns = [&] {
+        return std::count_if(f.log.begin(), f.log.end(), [](const QString& s) { return s.startsWith(u"KeyDown"); });
+    };
+    const auto before = keyDowns();
+    press(Qt::Key_F5, QString());
+    EXPECT_EQ(keyDowns(), before + 1);
+    EXPECT_EQ(f.log.back(), u"KeyDown 116 0");
 }
 
 TEST(FormGeometry, TwipsRoundToTheNearestPixelHalvesToEven)
