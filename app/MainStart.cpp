@@ -372,11 +372,13 @@ void Main::closeEvent(QCloseEvent* e)
         e->accept();
         return;
     }
-    // The document windows close first; each may ask, and a Cancel there keeps everything open.
-    mdi->closeAllSubWindows();
-    if (!mdi->subWindowList().isEmpty()) {
-        e->ignore();
-        return;
+    // The document windows close first, in order; each may ask, and a Cancel there (or a save
+    // that did not happen) keeps that window and the rest open and stops the close.
+    for (QMdiSubWindow* w : mdi->subWindowList()) {
+        if (!w->close()) {
+            e->ignore();
+            return;
+        }
     }
     int cancel = 0;
     forms::dispatchEvent([&] { Form_Unload(cancel); });

@@ -319,6 +319,38 @@ TEST_F(MainFile, CloseAllWithOneCancel)
     EXPECT_EQ(m->DocTop(), 1);
 }
 
+// The main window's close: a Cancel on one document's question, or a save that did not
+// happen, keeps that window and the ones after it open, asks nothing more and stops the close.
+TEST_F(MainFile, MainCloseStopsAtTheFirstDocumentThatStays)
+{
+    document::frmRis* a = open(file(QStringLiteral("a.bmp"), bmpBytes(5, 5, qRgb(0, 0, 255))));
+    document::frmRis* b = open(file(QStringLiteral("b.bmp"), bmpBytes(5, 5, qRgb(0, 255, 0))));
+    ASSERT_TRUE(a && b);
+    a->bIsEdit = true;
+    b->bIsEdit = true;
+    bool ended = false;
+    m->endProgram = [&] { ended = true; };
+    QPointer<document::frmRis> keptA(a), keptB(b);
+
+    boxes.answer({forms::vbCancel});
+    EXPECT_FALSE(m->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.count(), 1u); // the second document was not asked
+    EXPECT_TRUE(keptA && keptB);
+    EXPECT_FALSE(ended);
+
+    a->IndividName.clear(); // Yes, then the Save As is cancelled
+    boxes.clear();
+    boxes.answer({forms::vbYes});
+    dialogs.cancelFile();
+    EXPECT_FALSE(m->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(boxes.count(), 1u);
+    EXPECT_TRUE(keptA && keptB);
+    EXPECT_TRUE(a->bIsEdit);
+    EXPECT_FALSE(ended);
+}
+
 // A capture that opens a new document while the Save As dialog is open: the document the
 // command started on is saved and renamed, the new one is not.
 TEST_F(MainFile, ACaptureDuringSaveAsIsNotSaved)
