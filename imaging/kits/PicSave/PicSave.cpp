@@ -3,6 +3,7 @@
 // returns a status of PicSaveCore.h, 0 for success. Every file is written whole to a temporary
 // file beside the target and renamed over it, so a failed conversion leaves the old file.
 #include "imaging/kits/PicSave/PicSaveCore.h"
+#include "imaging/kits/KitFile.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/SafeFile.h"
 
@@ -62,22 +63,6 @@ Status writeWhole(const char* path, const std::vector<uint8_t>& bytes)
     return vb::writeFileAtomic(QFile::decodeName(path), data) == vb::WriteStatus::Ok ? picsave::kOk : picsave::kWriteFailed;
 }
 
-bool readFile(const char* path, std::vector<uint8_t>& data)
-{
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    // A file larger than 1 GB is not taken into memory.
-    ok = ok && size >= 0 && size <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        data.resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(data.data(), 1, data.size(), f) == data.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
 } // namespace
 
 PICSAVE_EXPORT int32_t ConvertToJpeg(HDC hdc, const char* path, int32_t quality, int32_t width, int32_t height)
@@ -106,7 +91,7 @@ PICSAVE_EXPORT int32_t MetaFileToBitMap(const char* metafilePath, const char* bm
 {
     if (!metafilePath || !*metafilePath || !bmpPath || !*bmpPath) return picsave::kBadArguments;
     std::vector<uint8_t> data;
-    if (!readFile(metafilePath, data)) return picsave::kReadFailed;
+    if (!kitfile::readFile(metafilePath, data)) return picsave::kReadFailed;
     Pixels pic;
     const Status st = picsave::renderMetafile(data.data(), data.size(), pic);
     return st != picsave::kOk ? st : writeWhole(bmpPath, picsave::encodeBmp(pic));

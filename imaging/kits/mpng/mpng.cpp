@@ -2,6 +2,7 @@
 // zero-terminated text in the local 8-bit encoding; a handle names a decoded picture that
 // waits for mGetPNGData and mEndPNG.
 #include "imaging/kits/mpng/PngCodec.h"
+#include "imaging/kits/KitFile.h"
 #include "platform/runtime/SafeFile.h"
 
 #include <QFile>
@@ -21,22 +22,6 @@ std::mutex g_lock;
 std::map<int32_t, std::unique_ptr<mpng::Picture>> g_pictures;
 int32_t g_next = 1;
 
-bool readFile(const char* path, std::vector<uint8_t>& data)
-{
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    // A file larger than 1 GB is not taken into memory.
-    ok = ok && size >= 0 && size <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        data.resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(data.data(), 1, data.size(), f) == data.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
 } // namespace
 
 // 1: decoded; the handle, the bitmap info (negative height, rows top first, the colour table
@@ -45,7 +30,7 @@ MPNG_EXPORT int32_t mLoadPNG(const char* path, int32_t* handle, mpng::BitmapInfo
 {
     if (!path || !handle || !info || !dataSize) return 0;
     std::vector<uint8_t> data;
-    if (!readFile(path, data)) return 0;
+    if (!kitfile::readFile(path, data)) return 0;
     auto pic = std::make_unique<mpng::Picture>();
     if (!mpng::decode(data.data(), data.size(), *pic)) return 0;
     if (pic->rows.size() > 0x7FFFFFFFu) return 0;

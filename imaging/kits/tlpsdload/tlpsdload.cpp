@@ -1,6 +1,7 @@
 // libtlpsdload.so: the PSD reader's six exports with the C calling convention. One file is
 // open at a time, from TlPsdLoad_Open to TlPsdLoad_Close.
 #include "imaging/kits/tlpsdload/PsdParser.h"
+#include "imaging/kits/KitFile.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -40,22 +41,6 @@ struct State {
 std::mutex g_lock;
 State g_state;
 
-bool readFile(const char* path, std::vector<uint8_t>& data)
-{
-    std::FILE* f = std::fopen(path, "rb");
-    if (!f) return false;
-    bool ok = std::fseek(f, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(f) : -1;
-    // A file larger than 1 GB is not taken into memory.
-    ok = ok && size >= 0 && size <= (1L << 30) && std::fseek(f, 0, SEEK_SET) == 0;
-    if (ok) {
-        data.resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(data.data(), 1, data.size(), f) == data.size();
-    }
-    std::fclose(f);
-    return ok;
-}
-
 tlpsd::Rect toRect(const int32_t* r) { tlpsd::Rect x; x.left = r[0]; x.top = r[1]; x.right = r[2]; x.bottom = r[3]; return x; }
 void fromRect(const tlpsd::Rect& x, int32_t* r) { r[0] = x.left; r[1] = x.top; r[2] = x.right; r[3] = x.bottom; }
 
@@ -76,7 +61,7 @@ TLPSD_EXPORT int32_t TlPsdLoad_Open(const char* path, int32_t bufferHint, int32_
     g_state = State();
     if (!path) return tlpsd::CannotOpen;
     std::vector<uint8_t> data;
-    if (!readFile(path, data)) return tlpsd::CannotOpen;
+    if (!kitfile::readFile(path, data)) return tlpsd::CannotOpen;
     tlpsd::Document doc;
     const int32_t r = tlpsd::parse(data.data(), data.size(), doc);
     if (r != tlpsd::Ok) return r;
