@@ -1,6 +1,7 @@
 // The format modules on the hand-off picture box and picture objects: modTGA, modWBmp,
 // modPcxReader, ModPNG and modPSD.
 #include "imaging/KitLibrary.h"
+#include "tests/support/HandOff.h"
 #include "imaging/ModPNG.h"
 #include "imaging/modPSD.h"
 #include "imaging/modPcxReader.h"
@@ -26,23 +27,7 @@ using testing_support::FakeMsgBox;
 
 namespace {
 
-// tempPic as the main window lays it out: in a twips panel, white, pixels, AutoRedraw on, no
-// border, AutoSize off.
-struct HandOff {
-    forms::PictureBox panel;
-    forms::PictureBox box{&panel};
-    HandOff()
-    {
-        panel.setBorderStyle(0);
-        box.setVisible(false);
-        box.setBackColor(0x00FFFFFF);
-        box.setScaleMode(forms::vbPixels);
-        box.setAutoRedraw(true);
-        box.setBorderStyle(0);
-        box.setAutoSize(false);
-    }
-    uint32_t pixel(int x, int y) { return GetPixel(box.hDC(), x, y); }
-};
+using testing_support::HandOff;
 
 // A pixel-scale box of w x h filled with colours, for the writers.
 void paint(forms::PictureBox& box, int w, int h, const std::function<uint32_t(int, int)>& colour)

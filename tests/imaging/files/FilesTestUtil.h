@@ -2,6 +2,7 @@
 // Helpers of the picture-file tests: files made by the tests, the outside tools they check
 // against (ImageMagick, emf2svg-conv), a WMF written word by word, the hand-off picture box.
 #include "imaging/KitLibrary.h"
+#include "tests/support/HandOff.h"
 #include "imaging/PicSaveCalls.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/gdi.h"
@@ -105,22 +106,7 @@ inline QByteArray wmfRectangle(int16_t frameRight = 100, int16_t frameBottom = 8
     return header + body;
 }
 
-// tempPic as the main window lays it out: in a twips panel, white, pixels, AutoRedraw on, no
-// border, AutoSize off.
-struct HandOff {
-    forms::PictureBox panel;
-    forms::PictureBox box{&panel};
-    HandOff()
-    {
-        panel.setBorderStyle(0);
-        box.setVisible(false);
-        box.setBackColor(0x00FFFFFF);
-        box.setScaleMode(forms::vbPixels);
-        box.setAutoRedraw(true);
-        box.setBorderStyle(0);
-        box.setAutoSize(false);
-    }
-};
+using testing_support::HandOff;
 
 // A pixel-scale picture box of w x h painted with colours (COLORREF), persistent drawing on.
 inline void paint(forms::PictureBox& box, int w, int h, const std::function<uint32_t(int, int)>& colour)
