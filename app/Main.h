@@ -12,6 +12,7 @@
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
+#include "capture/Captures.h"
 #include "controls/EasyToolBar.h"
 #include "controls/TarvelinBtn.h"
 #include "controls/TextScr.h"
@@ -260,6 +261,11 @@ public:
 
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
+
+    // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
+    void connectCaptures();
+    std::unique_ptr<capture::CaptureHost> captureHost;
+    std::unique_ptr<capture::Captures> captures;
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -117,6 +117,7 @@ void Main::InitializeComponent()
 
     buildMenus();
     layoutPanels();
+    connectCaptures();
 }
 
 void Main::buildToolbars()
