@@ -8,6 +8,7 @@
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeCaptureSource.h"
 #include "tests/support/FakeDocumentHost.h"
 #include "tests/support/FakeMsgBox.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
+using testing_support::FakeCaptureHost;
 using testing_support::FakeCaptureSource;
 using testing_support::FakeDocumentHost;
 using testing_support::FakeScreenSource;
@@ -39,48 +41,6 @@ QImage patternScreen(int w, int h)
         for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x & 255, y & 255, ((x >> 8) * 16 + (y >> 8) * 3) & 255));
     return img;
 }
-
-class FakeCaptureHost final : public capture::CaptureHost {
-public:
-    document::DocumentHost& documents() override { return docs; }
-    bool optCursor() override { return cursor; }
-    bool optMinimize() override { return minimize; }
-    vb::Long optMilSec() override { return milSec; }
-    vb::Long& CaptureDelay() override { return delay; }
-    QString DelayText() override { return delayText; }
-    forms::Timer& Tim() override { return tim; }
-    HWND MainHwnd() override { return 0x40000001; }
-    void MinimizeMain() override { ++minimised; }
-    bool MainIsForeground() override { return foreground; }
-    void PlaySound(int slot) override { sounds.push_back(slot); }
-    void ClickMenu(const QString& name) override
-    {
-        clicks.push_back(name);
-        if (onClick) onClick();
-    }
-    int PenWidthValue() override { return pen; }
-    int PenWidthMin() override { return 1; }
-    int PenWidthMax() override { return 23; }
-    void setPenWidthValue(int v) override { pen = v; }
-    void SelMnu() override { ++selMnu; }
-    void ShowOverlay(int kind) override
-    {
-        overlays.push_back(kind);
-        if (overlayFails) vb::Raise(vb::errInvalidCall, QStringLiteral("overlay"));
-    }
-    vb::Integer& snapKeyState() override { return snap; }
-
-    FakeDocumentHost docs;
-    bool cursor = false, minimize = false, foreground = true, overlayFails = false;
-    vb::Long milSec = 1, delay = 0;
-    QString delayText = QStringLiteral("0");
-    forms::Timer tim{1000, false};
-    int minimised = 0, selMnu = 0, pen = 2;
-    std::vector<int> sounds, overlays;
-    std::vector<QString> clicks;
-    std::function<void()> onClick;
-    vb::Integer snap = 0;
-};
 
 // A fresh program folder with the program's own language file (the documents read it).
 struct LanguageHome {

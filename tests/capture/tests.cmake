@@ -1,2 +1,6 @@
 # The captures with a fake desktop: screen, windows, pointer and keys.
 grabbo_test(test_captures offscreen SOURCES capture/test_captures.cpp LIBS grabbo-capture)
+
+# The captures on a real X server (Xvfb, depth 24, with openbox): a pattern window, the pointer,
+# the keys through xdotool.
+grabbo_test(test_captures_x11 x11 SOURCES capture/test_captures_x11.cpp LIBS grabbo-capture ${X11_LIBRARIES})
