@@ -71,6 +71,19 @@ bool viewable(Display* d, Window w)
     return true;
 }
 
+// The ancestor of w that is a child of the root (w itself when it is one).
+Window frameOf(Display* d, Window w)
+{
+    Window cur = w, root = 0, parent = 0, *kids = nullptr;
+    unsigned int n = 0;
+    while (XQueryTree(d, cur, &root, &parent, &kids, &n)) {
+        if (kids) XFree(kids);
+        if (parent == root || parent == 0) break;
+        cur = parent;
+    }
+    return cur;
+}
+
 // ---- the keys -------------------------------------------------------------------------------
 
 // Virtual-key codes by XKB key name (the place on the keyboard).
@@ -172,13 +185,7 @@ public:
         }
         if (!haveExt) {
             // The frame parent: the ancestor that is a child of the root.
-            Window cur = w, root = 0, parent = 0, *kids = nullptr;
-            unsigned int nk = 0;
-            while (XQueryTree(d, cur, &root, &parent, &kids, &nk)) {
-                if (kids) XFree(kids);
-                if (parent == root || parent == 0) break;
-                cur = parent;
-            }
+            const Window cur = frameOf(d, w);
             if (cur != w) {
                 XWindowAttributes fa{};
                 if (XGetWindowAttributes(d, cur, &fa))
@@ -273,9 +280,12 @@ public:
         while (t.elapsed() < maxMs) {
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             {
+                // The client and the window manager's frame around it (which may still be
+                // animating towards its icon after the client went).
                 InstanceXLock x;
                 const Window w = xWindowOf(wnd);
-                if (!x || !w || !viewable(x.display(), w)) break;
+                if (!x || !w) break;
+                if (!viewable(x.display(), w) && !viewable(x.display(), frameOf(x.display(), w))) break;
             }
             QThread::msleep(10);
         }

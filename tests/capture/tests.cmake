@@ -4,3 +4,6 @@ grabbo_test(test_captures offscreen SOURCES capture/test_captures.cpp LIBS grabb
 # The captures on a real X server (Xvfb, depth 24, with openbox): a pattern window, the pointer,
 # the keys through xdotool.
 grabbo_test(test_captures_x11 x11 SOURCES capture/test_captures_x11.cpp LIBS grabbo-capture ${X11_LIBRARIES})
+
+# The captures of the real main window on an X server.
+grabbo_test(test_capture_main_x11 x11 SOURCES capture/test_capture_main_x11.cpp LIBS grabbo-app ${X11_LIBRARIES})
