@@ -1,0 +1,141 @@
+// The whole-screen grab on a 3840 x 2160 X server of its own: BitBlt from the screen's device
+// context (XShm underneath) against a plain XGetImage, QScreen::grabWindow and memcpy of the
+// same bytes. The ratios are printed last.
+#include "platform/desktop/Capture.h"
+#include "platform/desktop/Instance.h"
+#include "platform/gdi/GdiCore.h"
+#include "platform/gdi/gdi.h"
+
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+constexpr int W = 3840, H = 2160;
+
+void grabbo(benchmark::State& st)
+{
+    HBITMAP bmp = gdi::createBitmap(W, H, 32, false);
+    HDC dc = CreateCompatibleDC(nullptr);
+    SelectObject(dc, bmp);
+    const HWND root = desktop::GetDesktopWindow();
+    for (auto _ : st) {
+        HDC scr = GetWindowDC(root);
+        BitBlt(dc, 0, 0, W, H, scr, 0, 0, SRCCOPY);
+        ReleaseDC(root, scr);
+        benchmark::ClobberMemory();
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
+    DeleteDC(dc);
+    DeleteObject(bmp);
+}
+
+void xGetImage(benchmark::State& st)
+{
+    Display* d = XOpenDisplay(nullptr);
+    for (auto _ : st) {
+        XImage* img = XGetImage(d, DefaultRootWindow(d), 0, 0, W, H, AllPlanes, ZPixmap);
+        benchmark::DoNotOptimize(img->data);
+        XDestroyImage(img);
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
+    XCloseDisplay(d);
+}
+
+void qtGrab(benchmark::State& st)
+{
+    QScreen* s = QGuiApplication::primaryScreen();
+    for (auto _ : st) {
+        QPixmap p = s->grabWindow(0);
+        benchmark::DoNotOptimize(p.cacheKey());
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
+}
+
+void copyLimit(benchmark::State& st)
+{
+    std::vector<uint8_t> a(size_t(W) * H * 4, 7), b(a.size());
+    for (auto _ : st) {
+        std::memcpy(b.data(), a.data(), a.size());
+        benchmark::ClobberMemory();
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    }
+    void Finalize() override
+    {
+        ConsoleReporter::Finalize();
+        const std::pair<const char*, const char*> pairs[] = {
+            {"Grabbo_screen_BitBlt", "memcpy"},
+            {"Grabbo_screen_BitBlt", "XGetImage"},
+            {"Grabbo_screen_BitBlt", "QScreen_grabWindow"},
+        };
+        std::printf("\n%-22s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
+        for (const auto& [a, b] : pairs)
+            if (times_.count(a) && times_.count(b)) std::printf("%-22s %-20s %12.3f\n", a, b, times_[a] / times_[b]);
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // An X server of the benchmark's own size unless one is named.
+    QProcess xvfb;
+    if (!getenv("GRABBO_BENCH_DISPLAY")) {
+        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":149"), QStringLiteral("-screen"), QStringLiteral("0"),
+                                            QStringLiteral("3840x2160x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        setenv("DISPLAY", ":149", 1);
+        for (int i = 0; i < 100; ++i) {
+            if (Display* d = XOpenDisplay(nullptr)) {
+                XCloseDisplay(d);
+                break;
+            }
+            QThread::msleep(50);
+        }
+    } else {
+        setenv("DISPLAY", getenv("GRABBO_BENCH_DISPLAY"), 1);
+    }
+    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    desktop::installScreen();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RegisterBenchmark("Grabbo_screen_BitBlt", grabbo)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("XGetImage", xGetImage)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("QScreen_grabWindow", qtGrab)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("memcpy", copyLimit)->Unit(benchmark::kMillisecond);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    app.reset(); // the connections go before their server
+    if (xvfb.state() != QProcess::NotRunning) {
+        xvfb.terminate();
+        xvfb.waitForFinished(2000);
+    }
+    return 0;
+}
