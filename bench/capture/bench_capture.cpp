@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
+#include <sys/types.h>
 #include <map>
 #include <memory>
 #include <string>
@@ -132,10 +134,9 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    app.reset(); // the connections go before their server
-    if (xvfb.state() != QProcess::NotRunning) {
-        xvfb.terminate();
-        xvfb.waitForFinished(2000);
-    }
-    return 0;
+    // The connections of this process stay open to the end: stop the server and leave at once,
+    // before anything reads from a connection whose server went.
+    std::fflush(stdout);
+    if (xvfb.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb.processId()), SIGTERM);
+    std::_Exit(0);
 }
