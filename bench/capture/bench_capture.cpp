@@ -1,12 +1,22 @@
 // The whole-screen grab on a 3840 x 2160 X server of its own: BitBlt from the screen's device
 // context (XShm underneath) against a plain XGetImage, QScreen::grabWindow and memcpy of the
-// same bytes. The ratios are printed last.
+// same bytes; and the whole road of a hotkey capture in the real main window, from the poll that
+// sees Ctrl+Shift+F to the new document being shown. The ratios are printed last.
+#include "app/Main.h"
+#include "base/modLanguage.h"
+#include "capture/Captures.h"
+#include "document/frmRis.h"
 #include "platform/desktop/Capture.h"
+#include "platform/sound/Sound.h"
 #include "platform/desktop/Instance.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/gdi.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
@@ -78,6 +88,73 @@ void copyLimit(benchmark::State& st)
     st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
 }
 
+// The X server's own desktop, with Ctrl+Shift+F held down while `down` is set (the generic and
+// the left-hand codes, as the layer reports a real key press).
+class ChordSource : public desktop::CaptureSource {
+public:
+    explicit ChordSource(desktop::CaptureSource& real) : real_(real) {}
+    bool down = false;
+    HWND GetForegroundWindow() override { return real_.GetForegroundWindow(); }
+    RECT GetWindowRect(HWND w) override { return real_.GetWindowRect(w); }
+    RECT GetClientRect(HWND w) override { return real_.GetClientRect(w); }
+    POINT ClientOrigin(HWND w) override { return real_.ClientOrigin(w); }
+    bool IsMaximized(HWND w) override { return real_.IsMaximized(w); }
+    desktop::PointerShot Pointer() override { return real_.Pointer(); }
+    short GetAsyncKeyState(int vk) override
+    {
+        const bool chord = vk == 16 || vk == 160 || vk == 17 || vk == 162 || vk == 'F';
+        return down && chord ? short(0x8000) : short(0);
+    }
+    short GetKeyState(int vk) override { return real_.GetKeyState(vk); }
+    void waitUntilHidden(HWND w, int ms) override { real_.waitUntilHidden(w, ms); }
+    void waitForegroundChange(HWND p, int ms) override { real_.waitForegroundChange(p, ms); }
+
+private:
+    desktop::CaptureSource& real_;
+};
+
+void chordToDocument(benchmark::State& st)
+{
+    QTemporaryDir home;
+    qputenv("GRABBO_HOME", QFile::encodeName(home.path()));
+    QFile::copy(QStringLiteral(GRABBO_PROGRAM_DIR "/Russian.lng"), home.filePath(QStringLiteral("Russian.lng")));
+    modLanguage::langFile = QStringLiteral("Russian.lng");
+    modLanguage::LoadLanguage();
+    sound::setOutput(sound::Output::Silent);
+    ChordSource keys(desktop::captureSource());
+    desktop::setCaptureSource(&keys);
+    app::optCursor = false;
+    app::optMinimize = false;
+    app::CaptureDelay = 0;
+    {
+        Main m;
+        m.resize(700, 500);
+        m.show();
+        for (int i = 0; i < 30; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        m.DocTop() = -1;
+        m.txtTime->setText(QStringLiteral("0"));
+        for (auto _ : st) {
+            const int before = m.DocTop();
+            keys.down = true;
+            m.captures->tmrKeys_Timer(); // the poll that sees the chord
+            auto shown = [&] {
+                const int top = m.DocTop();
+                return top > before && m.docs().at(size_t(top)) && m.docs().at(size_t(top))->isVisible();
+            };
+            while (!shown()) QApplication::processEvents(QEventLoop::AllEvents, 1);
+            st.PauseTiming();
+            keys.down = false;
+            m.captures->tmrKeys_Timer();
+            document::frmRis* d = m.docs().at(size_t(m.DocTop()));
+            d->bIsEdit = false;
+            d->Unload();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            st.ResumeTiming();
+        }
+    }
+    desktop::setCaptureSource(nullptr);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -93,10 +170,12 @@ public:
             {"Grabbo_screen_BitBlt", "memcpy"},
             {"Grabbo_screen_BitBlt", "XGetImage"},
             {"Grabbo_screen_BitBlt", "QScreen_grabWindow"},
+            {"Hotkey_chord_to_document_shown", "Grabbo_screen_BitBlt"},
+            {"Hotkey_chord_to_document_shown", "memcpy"},
         };
-        std::printf("\n%-22s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
+        std::printf("\n%-32s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
         for (const auto& [a, b] : pairs)
-            if (times_.count(a) && times_.count(b)) std::printf("%-22s %-20s %12.3f\n", a, b, times_[a] / times_[b]);
+            if (times_.count(a) && times_.count(b)) std::printf("%-32s %-20s %12.3f\n", a, b, times_[a] / times_[b]);
     }
 
 private:
@@ -124,13 +203,14 @@ int main(int argc, char** argv)
         setenv("DISPLAY", getenv("GRABBO_BENCH_DISPLAY"), 1);
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    auto app = std::make_unique<QGuiApplication>(argc, argv);
+    auto app = std::make_unique<QApplication>(argc, argv);
     desktop::installScreen();
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Grabbo_screen_BitBlt", grabbo)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("XGetImage", xGetImage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QScreen_grabWindow", qtGrab)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memcpy", copyLimit)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Hotkey_chord_to_document_shown", chordToDocument)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
