@@ -893,37 +893,59 @@ bool headerFormat(const BITMAPINFO* info, UINT usage, HDC dc, int& bpp, std::vec
     return true;
 }
 
+// The format a BITMAPINFO describes: size, depth, row order, colour table and masks.
+struct DibFormat {
+    int width = 0, height = 0, bpp = 0;
+    bool bottomUp = false;
+    std::vector<RGBQUAD> colors;
+    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
+};
+
+// False for a header that no DIB can have.
+bool dibFormat(const BITMAPINFO* info, UINT usage, HDC dc, DibFormat& f)
+{
+    bool ok;
+    if (!headerFormat(info, usage, dc, f.bpp, f.colors, f.masks, ok))
+        return false;
+    const BITMAPINFOHEADER& h = info->bmiHeader;
+    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN)
+        return false;
+    f.width = h.biWidth;
+    f.height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
+    f.bottomUp = h.biHeight > 0;
+    return true;
+}
+
+// Gives a DIB section the colour table and masks of its format.
+void applyFormat(Bitmap& b, const DibFormat& f)
+{
+    b.dibSection = true;
+    if (f.bpp <= 8)
+        b.colors = f.colors;
+    if (f.bpp == 16)
+        std::memcpy(b.masks, f.masks, sizeof f.masks);
+}
+
 } // namespace
 
 std::unique_ptr<Bitmap> dibView(const void* bits, const BITMAPINFO* info, UINT usage, HDC dc)
 {
     if (!info || !bits)
         return nullptr;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    int bpp;
-    std::vector<RGBQUAD> colors;
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    bool ok;
-    if (!headerFormat(info, usage, dc, bpp, colors, masks, ok))
+    DibFormat f;
+    if (!dibFormat(info, usage, dc, f))
         return nullptr;
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN)
-        return nullptr;
-    const int height = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    const int64_t stride = ((int64_t(h.biWidth) * bpp + 31) / 32) * 4;
-    if (stride * height > (int64_t(1) << 31))
+    const int64_t stride = ((int64_t(f.width) * f.bpp + 31) / 32) * 4;
+    if (stride * f.height > (int64_t(1) << 31))
         return nullptr;
     auto b = std::make_unique<Bitmap>();
-    b->width = h.biWidth;
-    b->height = height;
-    b->bpp = bpp;
+    b->width = f.width;
+    b->height = f.height;
+    b->bpp = f.bpp;
     b->stride = static_cast<int>(stride);
-    b->bottomUp = h.biHeight > 0;
-    b->dibSection = true;
+    b->bottomUp = f.bottomUp;
     b->bits = const_cast<uint8_t*>(static_cast<const uint8_t*>(bits));
-    if (bpp <= 8)
-        b->colors = colors;
-    if (bpp == 16)
-        std::memcpy(b->masks, masks, sizeof masks);
+    applyFormat(*b, f);
     return b;
 }
 
@@ -937,23 +959,13 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
         *bits = nullptr;
     if (!info || section)
         return nullptr; // file-mapping sections are not offered
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    int bpp;
-    std::vector<RGBQUAD> colors;
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    bool ok;
-    if (!headerFormat(info, usage, dc, bpp, colors, masks, ok))
+    DibFormat f;
+    if (!dibFormat(info, usage, dc, f))
         return nullptr;
-    if (h.biWidth <= 0 || h.biHeight == 0 || h.biHeight == INT_MIN)
-        return nullptr;
-    auto b = makeBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, bpp, h.biHeight > 0);
+    auto b = makeBitmap(f.width, f.height, f.bpp, f.bottomUp);
     if (!b)
         return nullptr;
-    b->dibSection = true;
-    if (bpp <= 8)
-        b->colors = colors;
-    if (bpp == 16)
-        std::memcpy(b->masks, masks, sizeof masks);
+    applyFormat(*b, f);
     if (bits)
         *bits = b->bits;
     return insert(std::move(b));
@@ -982,34 +994,27 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
     Bitmap* b = lookupBitmap(bmp);
     if (!b || !bits || !info)
         return 0;
-    const BITMAPINFOHEADER& h = info->bmiHeader;
-    int bpp;
-    std::vector<RGBQUAD> colors;
-    uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
-    bool ok;
-    if (!headerFormat(info, usage, dc, bpp, colors, masks, ok) || h.biWidth <= 0 || h.biHeight == 0 ||
-        h.biHeight == INT_MIN)
+    DibFormat f;
+    if (!dibFormat(info, usage, dc, f))
         return 0;
-    const int srcH = h.biHeight < 0 ? -h.biHeight : h.biHeight;
-    const bool srcBottomUp = h.biHeight > 0;
+    const int bpp = f.bpp;
+    const int srcH = f.height;
+    const bool srcBottomUp = f.bottomUp;
     if (start >= static_cast<UINT>(srcH))
         return 0;
     lines = std::min<UINT>(lines, static_cast<UINT>(srcH) - start);
     Bitmap src;
-    src.width = h.biWidth;
+    src.width = f.width;
     src.height = srcH;
     src.bpp = bpp;
-    src.stride = ((h.biWidth * bpp + 31) / 32) * 4;
+    src.stride = ((f.width * bpp + 31) / 32) * 4;
     src.bottomUp = srcBottomUp;
-    src.colors = colors;
-    std::memcpy(src.masks, masks, sizeof masks);
+    src.colors = f.colors;
+    std::memcpy(src.masks, f.masks, sizeof f.masks);
     // The caller's buffer holds `lines` scan lines, from line `start` (counted from the
     // bottom for a bottom-up DIB). Point `bits` so that row() finds them.
     const uint8_t* base = static_cast<const uint8_t*>(bits);
-    if (srcBottomUp)
-        src.bits = const_cast<uint8_t*>(base) - static_cast<ptrdiff_t>(start) * src.stride;
-    else
-        src.bits = const_cast<uint8_t*>(base) - static_cast<ptrdiff_t>(start) * src.stride;
+    src.bits = const_cast<uint8_t*>(base) - static_cast<ptrdiff_t>(start) * src.stride;
     const int w = std::min(b->width, src.width);
     std::vector<uint32_t> buf(static_cast<size_t>(w));
     int done = 0;
