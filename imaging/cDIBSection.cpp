@@ -1,5 +1,6 @@
 // cDIBSection: the 24-bit bottom-up DIB section and the BMP writer.
 #include "imaging/cDIBSection.h"
+#include "imaging/DibDC.h"
 
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/Random.h"
@@ -159,16 +160,7 @@ void cDIBSection::RandomiseBits(bool bGray)
 
 void cDIBSection::ClearUp()
 {
-    if (hDC_) {
-        if (hDib_) {
-            SelectObject(hDC_, hOldBmp_);
-            DeleteObject(hDib_);
-        }
-        DeleteDC(hDC_);
-    }
-    hDC_ = nullptr;
-    hDib_ = nullptr;
-    hOldBmp_ = nullptr;
+    imaging_detail::releaseDibDC(hDC_, hDib_, hOldBmp_);
     bits_ = nullptr;
     if (hDD_) {
         DrawDibClose(hDD_);

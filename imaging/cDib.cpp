@@ -1,5 +1,6 @@
 // cDib: the top-down DIB section buffer.
 #include "imaging/cDib.h"
+#include "imaging/DibDC.h"
 
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiUser.h"
@@ -119,16 +120,7 @@ void cDib::CloneTo(cDib& oDIB) const
 
 void cDib::Destroy()
 {
-    if (hDC_) {
-        if (hDib_) {
-            SelectObject(hDC_, hOldBmp_);
-            DeleteObject(hDib_);
-        }
-        DeleteDC(hDC_);
-    }
-    hDC_ = nullptr;
-    hDib_ = nullptr;
-    hOldBmp_ = nullptr;
+    imaging_detail::releaseDibDC(hDC_, hDib_, hOldBmp_);
     bits_ = nullptr;
     width_ = height_ = bpp_ = bytesPerScanline_ = size_ = 0;
 }
