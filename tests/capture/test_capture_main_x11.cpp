@@ -19,6 +19,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/support/X11Pattern.h"
+
 namespace {
 
 void settle(int ms)
@@ -43,17 +45,7 @@ public:
         a.override_redirect = True; // no frame, not managed: it stays where it is
         win_ = XCreateWindow(d_, RootWindow(d_, s), 0, 0, w_, h_, 0, CopyFromParent, InputOutput, CopyFromParent,
                              CWOverrideRedirect, &a);
-        Pixmap pm = XCreatePixmap(d_, win_, w_, h_, DefaultDepth(d_, s));
-        XImage* img = XCreateImage(d_, DefaultVisual(d_, s), DefaultDepth(d_, s), ZPixmap, 0,
-                                   static_cast<char*>(malloc(static_cast<size_t>(w_) * h_ * 4)), w_, h_, 32, 0);
-        for (int r = 0; r < h_; ++r)
-            for (int c = 0; c < w_; ++c) XPutPixel(img, c, r, patternAt(c, r));
-        GC gc = XCreateGC(d_, pm, 0, nullptr);
-        XPutImage(d_, pm, gc, img, 0, 0, 0, 0, w_, h_);
-        XFreeGC(d_, gc);
-        XDestroyImage(img);
-        XSetWindowBackgroundPixmap(d_, win_, pm);
-        XFreePixmap(d_, pm);
+        testing_support::setPatternBackground(d_, win_, w_, h_, patternAt);
         XMapWindow(d_, win_);
         XLowerWindow(d_, win_);
         XSync(d_, False);

@@ -23,6 +23,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "tests/support/X11Pattern.h"
+
 using testing_support::FakeCaptureHost;
 
 namespace {
@@ -53,17 +55,7 @@ public:
         if (!d_) return;
         const int s = DefaultScreen(d_);
         win_ = XCreateSimpleWindow(d_, RootWindow(d_, s), x, y, w, h, 0, 0, 0);
-        Pixmap pm = XCreatePixmap(d_, win_, w, h, DefaultDepth(d_, s));
-        XImage* img = XCreateImage(d_, DefaultVisual(d_, s), DefaultDepth(d_, s), ZPixmap, 0,
-                                   static_cast<char*>(malloc(static_cast<size_t>(w) * h * 4)), w, h, 32, 0);
-        for (int r = 0; r < h; ++r)
-            for (int c = 0; c < w; ++c) XPutPixel(img, c, r, patternAt(c, r));
-        GC gc = XCreateGC(d_, pm, 0, nullptr);
-        XPutImage(d_, pm, gc, img, 0, 0, 0, 0, w, h);
-        XFreeGC(d_, gc);
-        XDestroyImage(img);
-        XSetWindowBackgroundPixmap(d_, win_, pm);
-        XFreePixmap(d_, pm);
+        testing_support::setPatternBackground(d_, win_, w, h, patternAt);
         XSizeHints hints{};
         hints.flags = PPosition | USPosition;
         hints.x = x;
