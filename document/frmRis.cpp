@@ -29,6 +29,9 @@
 
 namespace document {
 
+vb::Long lastX = 0;
+vb::Long lastY = 0;
+
 const char16_t* const kZeptoJokes[18] = {
     u"Перевод сообщения Abort, Retry, Ignore: Попытку аборта игнорировать.",
     u"Для пеpехода к следующей ошибке нажмите кнопку ДАЛЕЕ.",

@@ -143,6 +143,11 @@ private:
     std::unique_ptr<forms::Timer> Timer1_, Timer2_;
 };
 
+// The picture point where the current drag started (in `im`'s pixels), program-wide: the
+// drawing tools write it at a press, the status line reads it.
+extern vb::Long lastX;
+extern vb::Long lastY;
+
 // The main window's caption jokes, shown when "zepto" is typed into a document window.
 extern const char16_t* const kZeptoJokes[18];
 
