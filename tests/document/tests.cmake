@@ -11,3 +11,6 @@ grabbo_test(test_frmris_x11 x11
 grabbo_test(test_frmris_tools offscreen
   SOURCES document/test_frmris_tools.cpp
   LIBS grabbo-document)
+grabbo_test(test_frmris_history offscreen
+  SOURCES document/test_frmris_history.cpp
+  LIBS grabbo-document)
