@@ -159,7 +159,7 @@ TEST_F(Tools, TheCheckpointReplaysEveryRecordExactlyAsItWasDrawn)
              EXPECT_EQ(p.opY2(), 10);
          }},
         {"fill series over three areas, one point outside", Tool::iFlood, 1, false, Qt::LeftButton, {},
-         {{5, 5}, {30, 5}, {50, 5}, {-5, 10}},
+         {{5, 5}, {-5, 10}, {30, 5}, {50, 5}},
          [](const QImage& img, frmRisProbe& p) {
              EXPECT_EQ(colourAt(img, 5, 40), kPrimary);
              EXPECT_EQ(colourAt(img, 30, 40), kPrimary);
@@ -167,7 +167,7 @@ TEST_F(Tools, TheCheckpointReplaysEveryRecordExactlyAsItWasDrawn)
              EXPECT_EQ(colourAt(img, 53, 31), kA); // the island is not connected
              EXPECT_EQ(p.lastOp(), 7);
              EXPECT_EQ(p.opCount(), 3);
-             EXPECT_EQ(p.opPt(3).X, -5);
+             EXPECT_EQ(p.opPt(1).X, -5); // stored, though it fills nothing
          }},
         {"spray click", Tool::iBrizg, 2, false, Qt::LeftButton, {}, {{32, 24}},
          [](const QImage& img, frmRisProbe& p) {
@@ -336,6 +336,25 @@ TEST_F(Tools, AReleaseAtTheAnchorEndsTheHandlerEarly)
     EXPECT_EQ(document::lastX, -10);
     EXPECT_TRUE(im().AutoRedraw());
     EXPECT_FALSE(probe.dragging());
+}
+
+// The preview is wiped from the window only, also when the kept image is on during the drag
+// (the tool changed under a held button): the drawing on the picture is never cleared.
+TEST_F(Tools, APreviewNeverClearsThePicture)
+{
+    open(threeAreas());
+    use(Tool::iPenc, 2);
+    Pointer(im()).drag(Qt::LeftButton, {{2, 2}, {2, 40}});
+    Pointer ptr(im());
+    ptr.press(Qt::LeftButton, QPointF(10, 10));
+    use(Tool::iRamka, 1);
+    ptr.move(QPointF(20, 20));
+    ptr.move(QPointF(30, 30));
+    ptr.release(Qt::LeftButton, QPointF(30, 30));
+    const QImage img = picture();
+    EXPECT_EQ(colourAt(img, 2, 20), kPrimary);
+    EXPECT_EQ(colourAt(img, 50, 5), kC);
+    EXPECT_EQ(colourAt(img, 30, 30), kPrimary);
 }
 
 TEST_F(Tools, ThePipettePicksWhileDraggedAndOutsideTheSwatchKeepsItsColour)
