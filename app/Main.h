@@ -8,7 +8,8 @@
 // MainStart.cpp (load, the plug-in installation, the hand-over, resize, activation, drop,
 // Exit and the orderly end), MainFace.cpp (texts from the language file, the hotkey texts,
 // applying the options), MainHost.cpp (what a document window needs of the main window).
-// MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel.
+// MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel;
+// MainWindows.cpp holds the window, view and help commands and opens the options window.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -54,6 +55,7 @@ extern QString StampFile;      // the stamp picture's path
 extern vb::Integer RecentCount;
 extern std::vector<QString> RecentFiles; // RecentCount + 1 slots
 extern bool PanelsVisible[2];  // addit, Shpora as they were when the options were applied
+extern bool PanelsHidden;      // the panels are hidden by the panel toggle (F5)
 
 // The picture extensions the program opens, as the file filters give them.
 inline const QString pictureExtensions =
@@ -261,6 +263,21 @@ public:
 
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
+
+    // ---- window, view and help commands (MainWindows.cpp) ------------------------------------
+    void connectWindowCommands();           // the Windows, View (F5) and Help items
+    void mKask_Click();                     // cascade
+    void mGoriz_Click();                    // side by side
+    void mVertik_Click();                   // one above another
+    void mSettings_Click();                 // the options window
+    void mMinim_Click();
+    void mVost_Click();
+    void mHideAll_Click();                  // the panel toggle
+    void mHelp_Click();
+    void mPage_Click();
+    void mMail_Click();
+    // Shows every document window with the show command: 2 minimised, 1 normal.
+    void subWinSize(int flag);
 
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();

@@ -420,6 +420,7 @@ void Main::buildMenus()
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     connectFileCommands();
+    connectWindowCommands();
 }
 
 controls::cPicInMenu& Main::picInMenu()
