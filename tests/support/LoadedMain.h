@@ -21,6 +21,21 @@
 
 namespace testing_support {
 
+// A new document of w x h white pixels in the main window, made the current window of its
+// MDI area.
+inline document::frmRis* openWhiteDocument(Main& m, int w = 40, int h = 30)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    m.tempPic().setAutoSize(true);
+    m.tempPic().setPicture(img);
+    m.tempPic().setAutoSize(false);
+    document::frmRis* doc = document::frmRis::NewDocFromTemp(m);
+    doc->Show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(doc->parentWidget())) m.MdiArea()->setActiveSubWindow(sub);
+    return doc;
+}
+
 class LoadedMain : public ::testing::Test {
 protected:
     void SetUp() override
@@ -57,19 +72,7 @@ protected:
         return *m;
     }
 
-    // A new document of w x h white pixels, made the current window of the MDI area.
-    document::frmRis* addDocument(int w = 40, int h = 30)
-    {
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        m->tempPic().setAutoSize(true);
-        m->tempPic().setPicture(img);
-        m->tempPic().setAutoSize(false);
-        document::frmRis* doc = document::frmRis::NewDocFromTemp(*m);
-        doc->Show();
-        if (auto* sub = frameOf(doc)) m->mdi->setActiveSubWindow(sub);
-        return doc;
-    }
+    document::frmRis* addDocument(int w = 40, int h = 30) { return openWhiteDocument(*m, w, h); }
     static QMdiSubWindow* frameOf(document::frmRis* doc)
     {
         return doc ? qobject_cast<QMdiSubWindow*>(doc->parentWidget()) : nullptr;

@@ -16,8 +16,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 // Xlib last: its macros (None, Bool) clash with the names of the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/support/X11Props.h"
 
 namespace {
 
@@ -66,23 +65,7 @@ bool alive(long pid)
     return close > 0 && close + 2 < s.size() && s[close + 2] != 'Z';
 }
 
-long windowPid(HWND w)
-{
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 0;
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    long pid = 0;
-    if (XGetWindowProperty(d, static_cast<Window>(w), XInternAtom(d, "_NET_WM_PID", False), 0, 1, False, XA_CARDINAL,
-                           &type, &format, &n, &after, &data) == Success &&
-        data && n == 1)
-        pid = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
-    if (data) XFree(data);
-    XCloseDisplay(d);
-    return pid;
-}
+long windowPid(HWND w) { return static_cast<long>(testing_support::windowProperty(w, "_NET_WM_PID", XA_CARDINAL)); }
 
 // The language file with another name and another main window caption (global text 1).
 QByteArray otherLanguage(const QByteArray& russian)
