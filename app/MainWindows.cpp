@@ -43,6 +43,14 @@ int titleStep(QMdiSubWindow& w)
     return h > 0 ? h : 20;
 }
 
+// Raises the windows from the bottom of the stack up, the current one last.
+void keepStacking(const SubList& bottomToTop, QMdiSubWindow* current)
+{
+    for (const auto& w : bottomToTop)
+        if (w && w != current) w->raise();
+    if (current) current->raise();
+}
+
 bool hasControlOrBlank(const QString& s)
 {
     for (QChar c : s)
@@ -93,7 +101,6 @@ void arrangeSubWindows(QMdiArea& area, int how)
             if (!sub) continue;
             if (k * step + w > W || k * step + h > H) k = 0;
             sub->setGeometry(k * step, k * step, w, h);
-            sub->raise();
             ++k;
         }
     } else {
@@ -121,7 +128,10 @@ void arrangeSubWindows(QMdiArea& area, int how)
             }
         }
     }
+    // A document takes the focus, and with it the front, when it is resized: the current window
+    // is made active again, then the stack is put in order (activating reorders it).
     if (current) area.setActiveSubWindow(current);
+    keepStacking(how == arrangeCascade ? order : shown, current);
 }
 
 bool isSiteAddress(const QString& url)
@@ -195,14 +205,22 @@ void Main::subWinSize(int flag)
 {
     // From the top of the stacking order down, as the area holds them.
     const QList<QMdiSubWindow*> list = mdi->subWindowList(QMdiArea::StackingOrder);
-    std::vector<QPointer<QMdiSubWindow>> walk(list.rbegin(), list.rend());
-    for (const QPointer<QMdiSubWindow>& w : walk) {
+    const std::vector<QPointer<QMdiSubWindow>> bottomToTop(list.begin(), list.end());
+    QPointer<QMdiSubWindow> current = mdi->currentSubWindow();
+    if (!current && !list.isEmpty()) current = list.last();
+    for (auto it = bottomToTop.rbegin(); it != bottomToTop.rend(); ++it) {
+        const QPointer<QMdiSubWindow>& w = *it;
         if (!w || w->isHidden()) continue; // gone, or closing
         if (flag == 2)
             w->showMinimized();
         else if (flag == 1)
             w->showNormal();
     }
+    // Each document takes the focus as its size changes: the current window and the order of
+    // the stack come back as they were, so that Restore all undoes Minimise all.
+    QMdiSubWindow* front = current && !current->isHidden() ? current.data() : nullptr;
+    if (front) mdi->setActiveSubWindow(front);
+    app::keepStacking(bottomToTop, front);
 }
 
 void Main::mHideAll_Click()

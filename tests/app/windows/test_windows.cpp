@@ -51,6 +51,15 @@ protected:
         ASSERT_EQ(m->mdi->viewport()->size(), QSize(kAreaW, kAreaH));
     }
     static QRect rectOf(document::frmRis* d) { return frameOf(d)->geometry(); }
+    // The documents' indexes in the stacking order, bottom first.
+    std::vector<int> stacking(const std::vector<document::frmRis*>& d) const
+    {
+        std::vector<int> order;
+        for (QMdiSubWindow* w : m->mdi->subWindowList(QMdiArea::StackingOrder))
+            for (size_t i = 0; i < d.size(); ++i)
+                if (w == frameOf(d[i])) order.push_back(int(i));
+        return order;
+    }
 };
 
 TEST_F(WindowCommands, SideBySideAndStackedShareTheAreaWithTheCurrentWindowFirst)
@@ -69,6 +78,8 @@ TEST_F(WindowCommands, SideBySideAndStackedShareTheAreaWithTheCurrentWindowFirst
         EXPECT_EQ(rectOf(d[2]), c.second) << c.item;
         EXPECT_EQ(rectOf(d[0]), c.third) << c.item;
         EXPECT_EQ(m->mdi->currentSubWindow(), frameOf(d[1])) << c.item;
+        // Each document takes the focus as it is resized; the order of the stack stays.
+        EXPECT_EQ(stacking(d), (std::vector<int>{0, 2, 1})) << c.item;
         for (auto* doc : d) doc->Unload();
         QApplication::processEvents();
     }
@@ -179,6 +190,32 @@ TEST_F(WindowCommands, MinimiseAllAndRestoreAll)
         EXPECT_TRUE(frameOf(doc)->isVisible());
     }
     EXPECT_EQ(boxes.count(), 0u);
+
+    // Minimise all and then Restore all bring back the current window and the order of the
+    // others (each document takes the focus as its size changes).
+    m->mdi->setActiveSubWindow(frameOf(d[2]));
+    m->mdi->setActiveSubWindow(frameOf(d[0]));
+    const std::vector<int> before = stacking(d);
+    m->mMinim_Click();
+    for (auto* doc : d) EXPECT_TRUE(frameOf(doc)->isMinimized());
+    m->mVost_Click();
+    EXPECT_EQ(stacking(d), before);
+    EXPECT_EQ(m->mdi->currentSubWindow(), frameOf(d[0]));
+}
+
+TEST_F(WindowCommands, OneArrangementAfterAnotherFollowsTheSameStack)
+{
+    auto d = threeDocuments(); // stack 0, 2, 1 from the bottom; 1 current
+    m->mGoriz_Click();
+    m->mVertik_Click();
+    EXPECT_EQ(rectOf(d[1]).y(), 0);
+    EXPECT_EQ(rectOf(d[2]).y(), 200);
+    EXPECT_EQ(rectOf(d[0]).y(), 400);
+    m->mKask_Click();
+    m->mGoriz_Click();
+    EXPECT_EQ(rectOf(d[1]).x(), 0);
+    EXPECT_EQ(rectOf(d[2]).x(), 300);
+    EXPECT_EQ(rectOf(d[0]).x(), 600);
 }
 
 TEST_F(WindowCommands, CtrlWAndCtrlF4OnAFocusedDocumentReachTheMainWindowsItems)
@@ -343,3 +380,4 @@ TEST(SiteAndMail, OnlyAPlainWebAddressOrABareMailAddressIsHandedOn)
 }
 
 } // namespace
+
