@@ -119,6 +119,7 @@ void Main::InitializeComponent()
     layoutPanels();
     connectCaptures();
     connectCommands();
+    connectStatusLine();
 }
 
 void Main::buildToolbars()
@@ -272,7 +273,9 @@ void Main::buildColourPanel()
     PicSelColor->setPicture(Art::LoadArt(QStringLiteral("PicSelColor")));
     Label3 = label(addit, "Label3", QStringLiteral("Цвет:"), 45, 1815, 450, 225);
     ShapePicSelColor = label(addit, "ShapePicSelColor", QString(), 495, 1800, 375, 225);
+    // The shape is filled (translucency also left the system background off).
     ShapePicSelColor->setAttribute(Qt::WA_TranslucentBackground, false);
+    ShapePicSelColor->setAttribute(Qt::WA_NoSystemBackground, false);
     ShapePicSelColor->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 4px;"));
     ShapePicSelColor->hide();
     Label5 = label(addit, "Label5", QStringLiteral("R:\nG:\nB:"), 90, 2055, 225, 735);
