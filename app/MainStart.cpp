@@ -177,6 +177,7 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     // A relative path is taken against the folder the program was started in, so that the
     // document and its recent item name the file from anywhere.
     if (!commandLine.isEmpty()) next([&] { OpenPic(Registry::HandOverPath(commandLine)); });
+    loadFinished_ = true;
     return app::LoadOutcome::Running;
 }
 

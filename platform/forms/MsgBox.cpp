@@ -68,8 +68,7 @@ std::unique_ptr<QMessageBox> makeMsgBox(const MsgBoxCall& call, QWidget* owner)
     else if (set.count == 1) box->setEscapeButton(set.buttons[0]);
     // A fixed box with a title and a close box, at least as wide as its title: the box sizes
     // itself to its layout, so a row as wide as the title goes under the buttons.
-    box->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowCloseButtonHint);
+    setFixedDialogFrame(box.get(), false);
     if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
         grid->addItem(new QSpacerItem(titleBarWidth(call.title), 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(),
                       0, 1, std::max(1, grid->columnCount()));
