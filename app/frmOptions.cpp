@@ -16,6 +16,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Webdings.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/runtime/AppPath.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/ResumeNext.h"
@@ -35,9 +36,8 @@
 #include <QPushButton>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QStyleOptionButton>
-#include <QStyleOptionFocusRect>
-#include <QStyleOptionToolButton>
 #include <QStylePainter>
 #include <QToolButton>
 
@@ -61,68 +61,6 @@ void placeTw(QWidget* w, int left, int top, int width, int height)
     w->setGeometry(px(left), px(top), px(width), px(height));
 }
 
-// A check box whose caption wraps onto more lines when the box is tall enough; a click
-// anywhere on it toggles it.
-class WrapCheckBox : public QCheckBox {
-public:
-    using QCheckBox::QCheckBox;
-
-    // The height the caption needs at the box's width.
-    int neededHeight() const
-    {
-        const QRect t = textRect();
-        const QRect b = fontMetrics().boundingRect(QRect(0, 0, std::max(1, t.width()), 10000),
-                                                   Qt::TextWordWrap | Qt::TextShowMnemonic, text());
-        return std::max(indicatorSize().height(), b.height()) + 2;
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter p(this);
-        QStyleOptionButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        opt.text.clear();
-        const QSize is = indicatorSize();
-        opt.rect = QRect(0, (height() - is.height()) / 2, is.width(), is.height());
-        p.drawPrimitive(QStyle::PE_IndicatorCheckBox, opt);
-        const QRect tr = textRect();
-        style()->drawItemText(&p, tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic,
-                              palette(), isEnabled(), caption, QPalette::WindowText);
-        if (hasFocus()) {
-            QStyleOptionFocusRect f;
-            f.initFrom(this);
-            f.rect = fontMetrics().boundingRect(tr, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, caption)
-                         .adjusted(-1, 0, 1, 0);
-            p.drawPrimitive(QStyle::PE_FrameFocusRect, f);
-        }
-    }
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-    void nextCheckState() override
-    {
-        // A greyed box becomes an ordinary one at the user's first click.
-        QCheckBox::nextCheckState();
-        setTristate(false);
-    }
-
-private:
-    QSize indicatorSize() const
-    {
-        QStyleOptionButton opt;
-        opt.initFrom(this);
-        return QSize(style()->pixelMetric(QStyle::PM_IndicatorWidth, &opt, this),
-                     style()->pixelMetric(QStyle::PM_IndicatorHeight, &opt, this));
-    }
-    QRect textRect() const
-    {
-        QStyleOptionButton opt;
-        opt.initFrom(this);
-        const int left = indicatorSize().width() + style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &opt, this);
-        return QRect(left, 0, std::max(1, width() - left), height());
-    }
-};
-
 // A push button whose caption in the face "Webdings" shows the shapes that face stands for.
 class WebdingsButton : public QPushButton {
 public:
@@ -145,36 +83,6 @@ protected:
         QRectF r = rect();
         if (isDown()) r.translate(1, 1);
         forms::drawWebdings(p, r, text(), pt, c);
-    }
-};
-
-// A page button: its picture above its caption, the caption wrapped onto more lines when it
-// is wider than the button.
-class PageButton : public QToolButton {
-public:
-    using QToolButton::QToolButton;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QStylePainter p(this);
-        QStyleOptionToolButton opt;
-        initStyleOption(&opt);
-        const QString caption = opt.text;
-        const QIcon icon = opt.icon;
-        opt.text.clear();
-        opt.icon = QIcon();
-        p.drawComplexControl(QStyle::CC_ToolButton, opt);
-        const int shift = isDown() || isChecked() ? 1 : 0;
-        const QRect r = rect().adjusted(3, 3, -3, -3).translated(shift, shift);
-        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap | Qt::TextShowMnemonic;
-        const QRect tb = fontMetrics().boundingRect(QRect(0, 0, r.width(), 1000), flags, caption);
-        const QSize is = iconSize();
-        const int top = r.top() + (r.height() - is.height() - 2 - tb.height()) / 2;
-        p.drawPixmap(r.left() + (r.width() - is.width()) / 2, top,
-                     icon.pixmap(is, isEnabled() ? QIcon::Normal : QIcon::Disabled));
-        p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
-        p.drawText(QRect(r.left(), top + is.height() + 2, r.width(), tb.height()), flags, caption);
     }
 };
 
@@ -224,8 +132,10 @@ struct frmOptions::Ui {
 frmOptions::frmOptions(Main& owner, QWidget* parent) : forms::Form(parent), main_(owner), ui_(std::make_unique<Ui>())
 {
     setObjectName(kFormName);
-    // A dialog of the main window: off the taskbar, title and close button only.
-    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+    // A dialog of the main window: off the taskbar, title and close box only, a fixed size.
+    setWindowFlags(Qt::Dialog);
+    resize(px(6285), px(4215));
+    forms::setFixedDialogFrame(this);
     setWindowTitle(QStringLiteral("Настройки"));
     setKeyPreview(true);
     timer1_.onTimer = [this] { Timer1_Timer(); };
@@ -285,7 +195,6 @@ QString frmOptions::displayName(const QString& fileText)
 void frmOptions::InitializeComponent()
 {
     Ui& u = *ui_;
-    setFixedSize(px(6285), px(4215));
 
     u.picLogo1 = new controls::picLogo(this);
     u.picLogo1->setObjectName(QStringLiteral("picLogo1"));
@@ -299,7 +208,7 @@ void frmOptions::InitializeComponent()
     u.pages = new QButtonGroup(this);
     u.pages->setExclusive(true);
     for (int i = 0; i < 4; ++i) {
-        auto* b = new PageButton(this);
+        auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("optTip%1").arg(i));
         b->setCheckable(true);
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
@@ -319,7 +228,7 @@ void frmOptions::InitializeComponent()
     u.optTip[0]->setChecked(true);
     // The chosen page's button stays down.
     for (const auto& b : u.optTip)
-        b->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset #a0a0a0; background: #d4d0c8; }"
+        b->setStyleSheet(QStringLiteral("QToolButton { border: 1px outset #a0a0a0; background: #d4d0c8; padding: 0px; }"
                                         "QToolButton:checked { border: 2px inset #808080; background: #f4f4f4; }"));
 
     static const char* const frameCaptions[4] = {"Основные настройки:", "Панели инструментов", "Настройка звуков",
@@ -356,13 +265,13 @@ void frmOptions::InitializeComponent()
         {"chkAddToMenu", 0, "Добавить в меню поддерживаемых файлов \"Открыть в Grabbo!\"", false},
     };
     for (int i = 0; i < kChecks; ++i) {
-        auto* c = new WrapCheckBox(QString::fromUtf8(checks[i].caption), u.frame[size_t(checks[i].page)]);
+        auto* c = new QCheckBox(QString::fromUtf8(checks[i].caption), u.frame[size_t(checks[i].page)]);
         c->setObjectName(QString::fromLatin1(checks[i].name));
         c->setChecked(checks[i].ticked);
+        // A greyed box becomes an ordinary one at the user's first click.
+        connect(c, &QCheckBox::clicked, c, [c] { c->setTristate(false); });
         u.check[size_t(i)] = c;
     }
-    // The toolbars page, top to bottom: File, Edit, Delay, Capture, Picture.
-    for (int i = 0; i < 5; ++i) placeTw(u.check[size_t(4 + i)], 120, 330 + 360 * i, 4080, 300);
 
     u.Label1 = new QLabel(QStringLiteral("Количество запоминаемых недавних файлов:"), u.frame[0]);
     u.Label1->setObjectName(QStringLiteral("Label1"));
@@ -470,27 +379,44 @@ void frmOptions::ReleaseComponent()
 }
 
 // The general page, top to bottom: each check box as tall as its caption needs at the page's
-// width, then the recent count with its box at the right end of the label's line.
+// width, then the recent count with its box at the right end of the label's line; the
+// toolbars page's boxes and the page buttons' captions wrapped the same way.
 void frmOptions::layoutGeneralPage()
 {
     Ui& u = *ui_;
     QGroupBox* f = u.frame[0];
     if (!f) return;
     const int left = px(120), width = f->width() - 2 * left;
+    // Captions wrap at word breaks to the page's width (also the toolbars page's boxes).
+    auto fit = [](QCheckBox* c, int x, int y, int w) {
+        QString text = c->text();
+        text.replace(u'\n', u' ');
+        c->setText(text);
+        c->setGeometry(x, y, w, 20);
+        forms::wrapButtonCaption(c);
+        const int lines = int(c->text().count(u'\n')) + 1;
+        QStyleOptionButton opt;
+        opt.initFrom(c);
+        const int indicator = c->style()->pixelMetric(QStyle::PM_IndicatorHeight, &opt, c);
+        const int h = std::max(lines * c->fontMetrics().lineSpacing(), indicator) + 2;
+        c->setGeometry(x, y, w, h);
+        return h;
+    };
     static const int order[8] = {0, 1, 10, 2, 3, 9, 11, 12};
     int y = px(270);
-    for (int k : order) {
-        auto* c = static_cast<WrapCheckBox*>(u.check[size_t(k)].data());
-        c->setGeometry(left, y, width, 20);
-        const int h = c->neededHeight();
-        c->setGeometry(left, y, width, h);
-        y += h + 2;
-    }
+    for (int k : order) y += fit(u.check[size_t(k)], left, y, width) + 2;
     const int boxW = px(450), boxH = px(285);
     const int labelW = width - boxW - 4;
     const int labelH = std::max(boxH, u.Label1->heightForWidth(labelW));
     u.Label1->setGeometry(left, y + 2, labelW, labelH);
     u.txtKolvoRec->setGeometry(left + width - boxW, y + 2 + (labelH - boxH) / 2, boxW, boxH);
+    for (int i = 0; i < 5; ++i) fit(u.check[size_t(4 + i)], px(120), px(330 + 360 * i), px(4080));
+    // The page buttons: the picture above the caption, the caption on as many lines as it needs.
+    for (const auto& b : u.optTip) {
+        QString text = b->text();
+        text.replace(u'\n', u' ');
+        b->setText(forms::wrapCaption(text, b->fontMetrics(), b->width() - 8));
+    }
 }
 
 void frmOptions::setRecentText(const QString& text)
@@ -549,6 +475,15 @@ void frmOptions::Form_Load()
         if (s) move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
     });
     next([&] { modLanguage::LngApplyFont(this); });
+    next([&] {
+        // The page buttons' captions in the dialog font's small size, so that a long word
+        // ("инструментов") fits the button's width.
+        for (const auto& b : ui_->optTip) {
+            QFont f = b->font();
+            f.setPointSizeF(8);
+            b->setFont(f);
+        }
+    });
     next([&] {
         for (int i = 0; i < 5; ++i) {
             for (QPushButton* b : {ui_->btnPl[size_t(i)].data(), ui_->btnStop[size_t(i)].data()}) {
