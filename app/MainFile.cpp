@@ -14,8 +14,10 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
+#include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +26,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -43,6 +46,28 @@ int pushRecentFile(std::vector<QString>& entries, int count, const QString& file
     int shown = 0;
     while (shown < count && !entries[static_cast<size_t>(shown)].isEmpty()) ++shown;
     return shown;
+}
+
+RecentLines recentFileLines(const std::vector<QString>& entries, int count)
+{
+    RecentLines out;
+    int key = 0, leftOut = 0;
+    for (int i = 0; i < count && i < static_cast<int>(entries.size()); ++i) {
+        const QString& e = entries[static_cast<size_t>(i)];
+        if (e.isEmpty()) {
+            ++key;
+            continue;
+        }
+        QByteArray bytes;
+        // The settings file's own marks are the bytes 0x95 and 0x86 of Windows-1251.
+        if (!vb::encodeCodePage(e, 1251, &bytes) || bytes.contains('\x95') || bytes.contains('\x86')) {
+            ++leftOut;
+            continue;
+        }
+        out.write.emplace_back(key++, e);
+    }
+    for (int k = key; k < key + leftOut && k < count; ++k) out.remove.push_back(k);
+    return out;
 }
 
 } // namespace app
@@ -67,6 +92,15 @@ bool inExtensionList(const QString& ext, const QString& list)
     for (const QString& entry : list.split(u';'))
         if (entry.mid(2).toLower() == ext) return true;
     return false;
+}
+
+// A regular file, after links are followed: a named pipe, a socket or a device would block
+// the first read for ever.
+bool isRegularFile(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool savedInPlace(const QString& ext)
@@ -131,8 +165,17 @@ void Main::connectFileCommands()
 
 void Main::OpenPic(const QString& file)
 {
+    // The loaders draw into tempPic and may show boxes with loops of their own: until the new
+    // document has taken the picture, the hand-over and the captures leave tempPic alone.
+    struct Hold {
+        bool& flag;
+        bool was;
+        explicit Hold(bool& f) : flag(f), was(f) { flag = true; }
+        ~Hold() { flag = was; }
+    } hold(openingPicture_);
     forms::PictureBox& temp = tempPic();
     try {
+        if (!isRegularFile(file)) vb::Raise(53); // no such file, as far as a picture goes
         temp.setAutoSize(true);
         temp.setPicture(API::LoadPic(file, true));
         temp.setAutoSize(false);

@@ -126,9 +126,12 @@ gdi::PicturePtr LoadPic(const QString& path, bool showPsdInfo)
         forms::PictureBox& box = tempPic();
         box.setAutoSize(false);
         if (!modPSD::LoadPSD(path, box, strTmp, 0)) invalidPicture();
+        // The layer box comes only after a picture was read: a file whose merged image cannot
+        // be read is an invalid picture, and its error is the one message.
+        result = keptPicture(box);
+        if (!result) invalidPicture();
         if (showPsdInfo && g_optPsdMsg && *g_optPsdMsg)
             forms::MsgBox(strTmp, forms::vbInformation + forms::vbOKOnly, QStringLiteral("Експорт PSD из файла"));
-        result = keptPicture(box);
     } else if (ext == QLatin1String("tga")) {
         forms::PictureBox& box = tempPic();
         if (!modTGA::LoadTGA(path, box, 0)) invalidPicture();
