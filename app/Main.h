@@ -7,7 +7,8 @@
 // The members are spread over several files: MainLayout.cpp (the controls and the menu tree),
 // MainStart.cpp (load, the plug-in installation, the hand-over, resize, activation, drop,
 // Exit and the orderly end), MainFace.cpp (texts from the language file, the hotkey texts,
-// applying the options), MainHost.cpp (what a document window needs of the main window).
+// applying the options), MainHost.cpp (what a document window needs of the main window),
+// MainDialogs.cpp (print, browse, full screen, about).
 // MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
@@ -40,6 +41,7 @@
 
 class QMdiArea;
 class QButtonGroup;
+class frmBrowse;
 
 // Options and shared state that the main window sets and other windows read.
 namespace app {
@@ -261,6 +263,15 @@ public:
 
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
+
+    // ---- print, browse, full screen, about (MainDialogs.cpp) ---------------------------------
+    void connectDialogCommands();
+    void mPrint_Click();
+    void mObzor_Click();
+    void mView_Click();
+    void mFullScr_Click();
+    void mAbout_Click();
+    std::unique_ptr<frmBrowse> browser; // the thumbnail browser, once shown
 
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();
