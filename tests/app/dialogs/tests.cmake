@@ -1,0 +1,3 @@
+# The browser, the full-screen view, the print dialog and the about box with fake neighbours.
+grabbo_test(test_browse offscreen SOURCES app/dialogs/test_browse.cpp LIBS grabbo-app)
+add_dependencies(test_browse mpng tlpsdload PicSave)
