@@ -37,6 +37,7 @@ public:
     void setPenWidthValue(int v) override { m_.CSize->setValue(v); }
     void SelMnu() override { m_.SelMnu(); }
     void ShowOverlay(int) override {} // the overlays come with their own windows
+    bool PictureBeingOpened() override { return m_.OpeningPicture(); }
     vb::Integer& snapKeyState() override { return m_.snapKeyState; }
 
 private:

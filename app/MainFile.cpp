@@ -17,6 +17,7 @@
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -24,6 +25,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -69,6 +71,15 @@ bool inExtensionList(const QString& ext, const QString& list)
     return false;
 }
 
+// A regular file, after links are followed: a named pipe, a socket or a device would block
+// the first read for ever.
+bool isRegularFile(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool savedInPlace(const QString& ext)
 {
     for (const char* e : kSaveExts)
@@ -92,8 +103,17 @@ void Main::connectFileCommands()
 
 void Main::OpenPic(const QString& file)
 {
+    // The loaders draw into tempPic and may show boxes with loops of their own: until the new
+    // document has taken the picture, the hand-over and the captures leave tempPic alone.
+    struct Hold {
+        bool& flag;
+        bool was;
+        explicit Hold(bool& f) : flag(f), was(f) { flag = true; }
+        ~Hold() { flag = was; }
+    } hold(openingPicture_);
     forms::PictureBox& temp = tempPic();
     try {
+        if (!isRegularFile(file)) vb::Raise(53); // no such file, as far as a picture goes
         temp.setAutoSize(true);
         temp.setPicture(API::LoadPic(file, true));
         temp.setAutoSize(false);

@@ -120,6 +120,7 @@ void Main::InitializeComponent()
     buildMenus();
     layoutPanels();
     connectCaptures();
+    connectCommands();
 }
 
 void Main::buildToolbars()
@@ -129,7 +130,7 @@ void Main::buildToolbars()
         tb->setObjectName(QString::fromLatin1(name));
         tb->setStepMoveY(28);
         for (int n = 1; n <= count; ++n) tb->setPicture(n, artPixmap(art + QString::number(n)));
-        tb->setMax(vb::Integer(count - 1));
+        tb->setMax(vb::Integer(count)); // the number of buttons
         tb->resize(tb->width(), 28);
         tb->mkBtn();
         return tb;

@@ -174,6 +174,7 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     show();
     keepPlace(place, 50);
     if (!commandLine.isEmpty()) next([&] { OpenPic(commandLine); });
+    loadFinished_ = true;
     return app::LoadOutcome::Running;
 }
 

@@ -53,6 +53,10 @@ public:
     // Shows the overlay of kind 2 (region), 3 (window or element) or 6 (free-form region).
     virtual void ShowOverlay(int kind) = 0;
 
+    // True while the main window opens a picture file: tempPic is the open's until the new
+    // document has taken it (the loaders' boxes run nested loops meanwhile).
+    virtual bool PictureBeingOpened() = 0;
+
     // The last toggle state of PrintScreen that the poller saw.
     virtual vb::Integer& snapKeyState() = 0;
 };

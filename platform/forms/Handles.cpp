@@ -1,6 +1,7 @@
 #include "platform/forms/Handles.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -104,6 +105,15 @@ HWND WindowFromPoint(POINT pt)
         return hwndOf(hit);
     }
     return gForeign ? gForeign->windowFromPoint(pt.x, pt.y) : 0;
+}
+
+BOOL GetCursorPos(POINT* pt)
+{
+    if (!pt) return 0;
+    const QPoint p = QCursor::pos();
+    pt->x = p.x();
+    pt->y = p.y();
+    return 1;
 }
 
 BOOL GetWindowRect(HWND wnd, RECT* rc)

@@ -52,6 +52,9 @@ extern "C" {
 // The point is in screen pixels. A point over one of this program's visible windows gives
 // the deepest windowed widget there; elsewhere the foreign-window source answers (0 without).
 HWND WindowFromPoint(POINT pt);
+// The pointer's place on the screen in pixels (on X11 a round trip to the server; the
+// offscreen platform keeps the place QCursor::setPos gave it).
+BOOL GetCursorPos(POINT* pt);
 BOOL GetWindowRect(HWND wnd, RECT* rc);
 BOOL GetClientRect(HWND wnd, RECT* rc);
 HWND GetParent(HWND wnd);

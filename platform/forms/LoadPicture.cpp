@@ -27,8 +27,36 @@ uint16_t le16(const QByteArray& b, int at)
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
-gdi::PicturePtr bitmapPicture(const QImage& src)
+// An indexed image (the 1- to 8-bit frames of BMP, GIF and ICO files) in 32 bits, by a walk
+// over its own colour table: an index beyond the table (a table shorter than the pixel
+// values) is black, the platform's rule for a missing entry. Other images come back as they
+// are. Nothing draws an indexed image before this, so no lookup leaves the table.
+QImage expandIndexed(const QImage& src)
 {
+    const QImage::Format f = src.format();
+    if (f != QImage::Format_Indexed8 && f != QImage::Format_Mono && f != QImage::Format_MonoLSB) return src;
+    const QList<QRgb> table = src.colorTable();
+    const int entries = static_cast<int>(table.size());
+    QImage out(src.size(), QImage::Format_ARGB32);
+    if (out.isNull()) return out;
+    for (int y = 0; y < src.height(); ++y) {
+        const uchar* line = src.constScanLine(y);
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            int index;
+            if (f == QImage::Format_Indexed8) index = line[x];
+            else if (f == QImage::Format_Mono) index = (line[x >> 3] >> (7 - (x & 7))) & 1;
+            else index = (line[x >> 3] >> (x & 7)) & 1;
+            dst[x] = index < entries ? table[index] : qRgb(0, 0, 0);
+        }
+    }
+    return out;
+}
+
+gdi::PicturePtr bitmapPicture(const QImage& indexedOrNot)
+{
+    const QImage src = expandIndexed(indexedOrNot);
+    if (src.isNull()) return nullptr;
     QImage img(src.size(), QImage::Format_RGB32);
     img.fill(Qt::white);
     {
@@ -54,7 +82,9 @@ gdi::PicturePtr bitmapPicture(const QImage& src)
 
 gdi::PicturePtr iconPicture(const QImage& img, int hotX, int hotY, bool cursor)
 {
-    HICON icon = gdi::createIcon(img.convertToFormat(QImage::Format_ARGB32), hotX, hotY, cursor);
+    const QImage argb = expandIndexed(img).convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull()) return nullptr;
+    HICON icon = gdi::createIcon(argb, hotX, hotY, cursor);
     if (!icon) return nullptr;
     PICTDESC d{};
     d.cbSizeofstruct = sizeof(PICTDESC);
