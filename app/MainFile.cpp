@@ -15,6 +15,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
+#include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QFile>
@@ -45,6 +46,28 @@ int pushRecentFile(std::vector<QString>& entries, int count, const QString& file
     int shown = 0;
     while (shown < count && !entries[static_cast<size_t>(shown)].isEmpty()) ++shown;
     return shown;
+}
+
+RecentLines recentFileLines(const std::vector<QString>& entries, int count)
+{
+    RecentLines out;
+    int key = 0, leftOut = 0;
+    for (int i = 0; i < count && i < static_cast<int>(entries.size()); ++i) {
+        const QString& e = entries[static_cast<size_t>(i)];
+        if (e.isEmpty()) {
+            ++key;
+            continue;
+        }
+        QByteArray bytes;
+        // The settings file's own marks are the bytes 0x95 and 0x86 of Windows-1251.
+        if (!vb::encodeCodePage(e, 1251, &bytes) || bytes.contains('\x95') || bytes.contains('\x86')) {
+            ++leftOut;
+            continue;
+        }
+        out.write.emplace_back(key++, e);
+    }
+    for (int k = key; k < key + leftOut && k < count; ++k) out.remove.push_back(k);
+    return out;
 }
 
 } // namespace app

@@ -6,9 +6,11 @@
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPixmap>
@@ -69,6 +71,13 @@ void Main::InitializeComponent()
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Grabbo!"));
+    // The program's icon: the main window's, which the document windows take, and the one of
+    // every other window of the run.
+    const QImage programIcon = Art::LoadArt(QStringLiteral("Grabbo"));
+    if (!programIcon.isNull()) {
+        setWindowIcon(QIcon(QPixmap::fromImage(programIcon)));
+        QApplication::setWindowIcon(windowIcon());
+    }
     setAcceptDrops(true);
     // The design place and size.
     move(px(165), px(465));
@@ -272,7 +281,9 @@ void Main::buildColourPanel()
     PicSelColor->setScaleMode(forms::vbPixels);
     PicSelColor->setAutoRedraw(true);
     PicSelColor->setPicture(Art::LoadArt(QStringLiteral("PicSelColor")));
-    Label3 = label(addit, "Label3", QStringLiteral("Цвет:"), 45, 1815, 450, 225);
+    // One pixel to the left of its design place, so that "Цвет:" fits before the colour sample
+    // in the program's font.
+    Label3 = label(addit, "Label3", QStringLiteral("Цвет:"), 30, 1815, 465, 225);
     ShapePicSelColor = label(addit, "ShapePicSelColor", QString(), 495, 1800, 375, 225);
     ShapePicSelColor->setAttribute(Qt::WA_TranslucentBackground, false);
     ShapePicSelColor->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 4px;"));

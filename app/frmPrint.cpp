@@ -9,6 +9,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Printer.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/ResumeNext.h"
 #include "platform/runtime/RuntimeError.h"
@@ -67,6 +68,7 @@ void frmPrint::InitializeComponent()
 {
     Ui& u = *ui_;
     setFixedSize(px(5145), px(2535));
+    forms::setFixedDialogFrame(this);
     auto spin = [](QWidget* parent, const char* name, const QString& text, int left, int top) {
         auto* s = new controls::TextScr(parent);
         s->setObjectName(QString::fromLatin1(name));

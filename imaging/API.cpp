@@ -146,9 +146,12 @@ LoadedPicture load(const QString& path, const LoadMode& mode)
         QString layers;
         QString& info = mode.quiet ? layers : strTmp;
         if (!modPSD::LoadPSD(path, box, info, pixelFlag(box))) invalidPicture();
+        // The layer box comes only after a picture was read: a file whose merged image cannot
+        // be read is an invalid picture, and its error is the one message.
+        out.picture = keptPicture(box);
+        if (!out.picture) invalidPicture();
         if (!mode.quiet && mode.showPsdInfo && g_optPsdMsg && *g_optPsdMsg)
             forms::MsgBox(strTmp, forms::vbInformation + forms::vbOKOnly, QStringLiteral("Експорт PSD из файла"));
-        out.picture = keptPicture(box);
     } else if (ext == QLatin1String("tga")) {
         forms::PictureBox& box = target();
         if (!modTGA::LoadTGA(path, box, pixelFlag(box))) invalidPicture();

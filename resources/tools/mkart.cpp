@@ -670,6 +670,20 @@ void drawStamp(Pic& g)
 
 // ---- the pictures and where they go --------------------------------------------------
 
+// The program's own icon (the window icon of the main window and of every document): a
+// monitor with a captured region framed in red and the pencil that marks it up.
+void drawProgram(Pic& g)
+{
+    g.rect(0, 0, 13, 10, K, G1);
+    g.fill(2, 2, 11, 8, Bl);
+    g.dashed(3, 3, 9, 7, R, W);
+    g.fill(5, 11, 8, 11, K);
+    g.rect(2, 12, 11, 14, K, G2);
+    g.poly({{8, 11}, {13, 6}, {15, 8}, {10, 13}}, K, Y);
+    g.poly({{8, 11}, {10, 13}, {7, 15}}, K, Wd);
+    g.px(7, 15, K);
+}
+
 struct Named {
     const char* file;
     Draw draw;
@@ -959,6 +973,7 @@ int main(int argc, char** argv)
         for (const Named& n : *bar) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
     for (const Named& n : kTools) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
     ok &= save(menuStrip(), dir, QStringLiteral("Small"));
+    ok &= save(icon(Named{"Grabbo", drawProgram}, 32), dir, QStringLiteral("Grabbo"));
     for (const Pointer& ptr : pointers()) {
         QImage img = blank(32, 32);
         ptr.draw(img);
