@@ -234,6 +234,9 @@ DC* lookupDC(HDC h); // memory, screen and window contexts alike
 DC* lookupDCForRead(HDC h);
 DC* peekDC(HDC h);
 void remove(HGDIOBJ h);
+// The number of objects in the table now (stock objects included): a window that frees what it
+// made leaves it where it was.
+int liveObjectCount();
 
 template <class T> T* lookupAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(lookup(h, type)); }
 
