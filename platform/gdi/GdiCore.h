@@ -155,6 +155,9 @@ Object* lookup(HGDIOBJ h, DWORD type = 0);
 Bitmap* lookupBitmap(HGDIOBJ h);
 DC* lookupDC(HDC h); // memory, screen and window contexts alike
 void remove(HGDIOBJ h);
+// The number of objects in the table now (stock objects included): a window that frees what it
+// made leaves it where it was.
+int liveObjectCount();
 
 template <class T> T* lookupAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(lookup(h, type)); }
 
