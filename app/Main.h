@@ -10,8 +10,8 @@
 // applying the options), MainHost.cpp (what a document window needs of the main window).
 // MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel,
 // MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
-// MainStatus.cpp to the status line, MainWindows.cpp to the window, view and help commands
-// and the options window.
+// MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about,
+// MainWindows.cpp to the window, view and help commands and the options window.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -43,6 +43,7 @@
 
 class QMdiArea;
 class QButtonGroup;
+class frmBrowse;
 
 // Options and shared state that the main window sets and other windows read.
 namespace app {
@@ -266,6 +267,15 @@ public:
 
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
+
+    // ---- print, browse, full screen, about (MainDialogs.cpp) ---------------------------------
+    void connectDialogCommands();
+    void mPrint_Click();
+    void mObzor_Click();
+    void mView_Click();
+    void mFullScr_Click();
+    void mAbout_Click();
+    std::unique_ptr<frmBrowse> browser; // the thumbnail browser, once shown
 
     // ---- command enabling, the toolbars' commands, the hand-over (MainCommands.cpp) --------
     void connectCommands();

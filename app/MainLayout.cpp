@@ -1,5 +1,6 @@
 // The main window's controls at their places, and its menu tree.
 #include "app/Main.h"
+#include "app/frmBrowse.h"
 
 #include "base/Art.h"
 #include "platform/forms/Handles.h"
@@ -57,6 +58,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 Main::~Main()
 {
+    browser.reset();
     Timer1.setEnabled(false);
     tmrKeys.setEnabled(false);
     Timer3.setEnabled(false);
@@ -435,6 +437,7 @@ void Main::buildMenus()
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     connectFileCommands();
+    connectDialogCommands();
     connectWindowCommands();
 }
 

@@ -9,6 +9,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/ResumeNext.h"
@@ -408,6 +409,10 @@ void frmRis::Form_Unload(int& Cancel)
         if (docIndex >= 0 && docIndex < static_cast<int>(docs.size())) docs[static_cast<size_t>(docIndex)] = nullptr;
     });
     vb::ignoreErrors([&] { modSounds::PlaySnd(modSounds::Sounds[1]); });
+    // The last document gone: the heap's free memory goes back to the system (the pixels of
+    // the pictures are mapped memory of their own and went already).
+    if (std::none_of(host_.docs().begin(), host_.docs().end(), [](const QPointer<frmRis>& d) { return !d.isNull(); }))
+        gdi::returnFreeMemory();
     // The window object goes with its MDI frame once the unload has finished.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->deleteLater();

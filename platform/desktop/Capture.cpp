@@ -547,7 +547,7 @@ void installScreen()
     gdi::setWindowDCProvider([](HWND wnd, bool whole) -> HDC {
         if (wnd == 0 || forms::isFormsHandle(wnd)) return nullptr;
         HDC h = GetDC(0);
-        gdi::DC* dc = gdi::lookupDC(h);
+        gdi::DC* dc = gdi::peekDC(h);
         if (!dc) return nullptr;
         dc->window = wnd;
         if (wnd != GetDesktopWindow()) {

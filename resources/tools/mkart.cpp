@@ -1,7 +1,7 @@
 // Draws the program's pictures into the program folder's art/ folder: the toolbar button
 // pictures, the menu picture strip, the tool-button pictures, the tool pointers, the colour
-// picker's cross, the swap picture, the colour palette, the background texture and the page
-// buttons of the options window.
+// picker's cross, the swap picture, the colour palette, the background texture, the about
+// box's background and the page buttons of the options window.
 //
 // Every picture is one drawing function on a 16 x 16 grid; the 13-pixel menu pieces use the
 // same functions with the grid mapped onto 13 pixels, so a command looks the same in its
@@ -965,6 +965,43 @@ QImage texture()
     return img;
 }
 
+// The about box's background, 300 x 200: a deep blue fading to teal downwards, a light band
+// under the title "Grabbo!" with a small camera beside it; the text box lies over the middle
+// (21, 54, 256 x 113), so the picture keeps its detail to the top and the bottom edge.
+QImage aboutBackground()
+{
+    constexpr int w = 300, h = 200;
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const double t = double(y) / (h - 1);
+        const QRgb c = qRgb(int(10 + 10 * t), int(30 + 90 * t), int(90 + 60 * t));
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, c);
+    }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Diagonal light lines, as on a lens.
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    for (int x = -h; x < w; x += 14) p.drawLine(x, h, x + h, 0);
+    // The title band and the camera.
+    p.fillRect(0, 8, w, 38, QColor(0, 0, 40, 120));
+    p.setPen(QPen(QColor(230, 240, 255), 2));
+    p.setBrush(QColor(60, 70, 90));
+    p.drawRect(16, 16, 30, 22);
+    p.drawRect(22, 12, 10, 4);
+    p.setBrush(QColor(120, 200, 255));
+    p.drawEllipse(QPoint(31, 27), 7, 7);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(28);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(255, 230, 90));
+    p.drawText(QRect(56, 8, w - 60, 38), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Grabbo!"));
+    // A thin line over the bottom edge.
+    p.fillRect(0, h - 24, w, 1, QColor(255, 255, 255, 90));
+    p.end();
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -997,5 +1034,6 @@ int main(int argc, char** argv)
     ok &= save(swapPicture(), dir, QStringLiteral("men"));
     ok &= save(palette(), dir, QStringLiteral("PicSelColor"));
     ok &= save(texture(), dir, QStringLiteral("obrBG"));
+    ok &= save(aboutBackground(), dir, QStringLiteral("About"));
     return ok ? 0 : 1;
 }
