@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -94,6 +95,12 @@ frmRis* frmRis::NewDocFromTemp(DocumentHost& host)
     if (QMdiArea* area = host.MdiArea()) {
         QMdiSubWindow* sub = area->addSubWindow(doc);
         sub->resize(px(kDesignWidthTw), px(kDesignHeightTw));
+        // The frame's own Close would take the close keys (Ctrl+F4, Ctrl+W) from the main
+        // window's items while a document has the focus, and then neither would fire. The
+        // main window's Close keeps Ctrl+F4, with its question.
+        if (QMenu* system = sub->systemMenu())
+            for (QAction* a : system->actions())
+                if (a->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close)) a->setShortcuts({});
     } else {
         doc->resize(px(kDesignWidthTw), px(kDesignHeightTw));
     }
