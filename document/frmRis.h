@@ -185,7 +185,8 @@ private:
     void wipePreview();
     void fillOfThePair();
     void ellipseFigure(int Shift, float X, float Y, bool record = false);
-    void squareConstraint(int Shift, float X, float& Y) const;
+    void lineFigure(int Shift, float X, float Y, bool record = false);
+    void rectangleFigure(int Shift, float X, float Y, bool record = false);
     void floodAt(float X, float Y, int Button);
     void sprayAt(float X, float Y);
     void smudgePrime(float X, float Y);

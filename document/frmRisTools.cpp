@@ -205,25 +205,14 @@ void frmRis::toolMove(int tool, int Button, int Shift, float X, float Y)
         wipePreview();
         ellipseFigure(Shift, X, Y);
         break;
-    case kLine: {
+    case kLine:
         wipePreview();
-        float x = X, y = Y;
-        if (Shift == forms::vbShiftMask) {
-            if (std::fabs(x - lastX) >= std::fabs(y - lastY)) y = float(lastY);
-            else x = float(lastX);
-        }
-        pic.Line(lastX, lastY, x, y, ink(curColor));
+        lineFigure(Shift, X, Y);
         break;
-    }
-    case kRamka: {
+    case kRamka:
         wipePreview();
-        fillOfThePair();
-        float y = Y;
-        squareConstraint(Shift, X, y);
-        pic.Line(lastX, lastY, X, y, ink(curColor), true);
-        pic.setFillStyle(forms::vbFSTransparent);
+        rectangleFigure(Shift, X, Y);
         break;
-    }
     case kPipetka:
         pickColour(Button, X, Y);
         break;
@@ -265,43 +254,16 @@ void frmRis::toolUp(int tool, int Button, int Shift, float X, float Y)
         pic.setAutoRedraw(true);
         ellipseFigure(Shift, X, Y, true);
         break;
-    case kLine: {
+    case kLine:
         wipePreview();
         pic.setAutoRedraw(true);
-        float x = X, y = Y;
-        if (Shift == forms::vbShiftMask) {
-            if (std::fabs(x - lastX) >= std::fabs(y - lastY)) y = float(lastY);
-            else x = float(lastX);
-        }
-        pic.Line(lastX, lastY, x, y, ink(curColor));
-        lastOp = 4;
-        opX1 = lastX;
-        opY1 = lastY;
-        opX2 = vb::CLng(x);
-        opY2 = vb::CLng(y);
-        opWidth = static_cast<vb::Integer>(pic.DrawWidth());
-        opColor = curColor;
+        lineFigure(Shift, X, Y, true);
         break;
-    }
-    case kRamka: {
+    case kRamka:
         wipePreview();
         pic.setAutoRedraw(true);
-        fillOfThePair();
-        float y = Y;
-        squareConstraint(Shift, X, y);
-        pic.Line(lastX, lastY, X, y, ink(curColor), true);
-        lastOp = 2;
-        opX1 = lastX;
-        opY1 = lastY;
-        opX2 = vb::CLng(X);
-        opY2 = vb::CLng(y);
-        opWidth = static_cast<vb::Integer>(pic.DrawWidth());
-        opFillStyle = static_cast<vb::Integer>(pic.FillStyle());
-        opColor = curColor;
-        opFillColor = static_cast<vb::Long>(pic.FillColor());
-        pic.setFillStyle(forms::vbFSTransparent);
+        rectangleFigure(Shift, X, Y, true);
         break;
-    }
     case kPipetka:
         pickColour(Button, X, Y);
         break;
@@ -385,11 +347,48 @@ void frmRis::ellipseFigure(int Shift, float X, float Y, bool record)
     pic.setFillStyle(forms::vbFSTransparent);
 }
 
-void frmRis::squareConstraint(int Shift, float X, float& Y) const
+void frmRis::lineFigure(int Shift, float X, float Y, bool record)
 {
-    if (Shift != forms::vbShiftMask) return;
-    const float side = std::fabs(X - float(lastX));
-    Y = Y - float(lastY) > 0 ? float(lastY) + side : float(lastY) - side;
+    forms::PictureBox& pic = *im_;
+    // Shift alone: horizontal when the horizontal distance is at least the vertical one.
+    if (Shift == forms::vbShiftMask) {
+        if (std::fabs(X - lastX) >= std::fabs(Y - lastY)) Y = float(lastY);
+        else X = float(lastX);
+    }
+    pic.Line(lastX, lastY, X, Y, ink(curColor));
+    if (record) {
+        lastOp = 4;
+        opX1 = lastX;
+        opY1 = lastY;
+        opX2 = vb::CLng(X);
+        opY2 = vb::CLng(Y);
+        opWidth = static_cast<vb::Integer>(pic.DrawWidth());
+        opColor = curColor;
+    }
+}
+
+void frmRis::rectangleFigure(int Shift, float X, float Y, bool record)
+{
+    forms::PictureBox& pic = *im_;
+    fillOfThePair();
+    // Shift alone: a square of the horizontal extent, above the anchor unless the pointer is below.
+    if (Shift == forms::vbShiftMask) {
+        const float side = std::fabs(X - float(lastX));
+        Y = Y - float(lastY) > 0 ? float(lastY) + side : float(lastY) - side;
+    }
+    pic.Line(lastX, lastY, X, Y, ink(curColor), true);
+    if (record) {
+        lastOp = 2;
+        opX1 = lastX;
+        opY1 = lastY;
+        opX2 = vb::CLng(X);
+        opY2 = vb::CLng(Y);
+        opWidth = static_cast<vb::Integer>(pic.DrawWidth());
+        opFillStyle = static_cast<vb::Integer>(pic.FillStyle());
+        opColor = curColor;
+        opFillColor = static_cast<vb::Long>(pic.FillColor());
+    }
+    pic.setFillStyle(forms::vbFSTransparent);
 }
 
 void frmRis::pickColour(int Button, float X, float Y)

@@ -85,24 +85,34 @@ Desk& desk()
 
 void settle() { QApplication::processEvents(); }
 
+// Rounds with the tool, each from the screenshot with nothing recorded (the reset outside the
+// timing).
+template <class Round>
+void fromTheScreenshot(benchmark::State& st, Tool tool, int width, Round round)
+{
+    Desk& d = desk();
+    d.use(tool, width);
+    for (auto _ : st) {
+        st.PauseTiming();
+        d.reset();
+        st.ResumeTiming();
+        round();
+        settle();
+    }
+}
+
 // A 1000-point path over the picture.
 QPointF strokePoint(int i) { return QPointF(100 + i * 3.5, 1000 + 600 * std::sin(i / 40.0)); }
 
 void stroke(benchmark::State& st)
 {
-    Desk& d = desk();
     const int width = int(st.range(0));
-    d.use(Tool::iPenc, width);
-    for (auto _ : st) {
-        st.PauseTiming();
-        d.reset();
-        st.ResumeTiming();
-        Pointer p(d.im());
+    fromTheScreenshot(st, Tool::iPenc, width, [] {
+        Pointer p(desk().im());
         p.press(Qt::LeftButton, strokePoint(0));
         for (int i = 1; i < 1000; ++i) p.move(strokePoint(i));
         p.release(Qt::LeftButton, strokePoint(999));
-        settle();
-    }
+    });
 }
 
 void qtStroke(benchmark::State& st)
@@ -270,40 +280,23 @@ QPointF desktopPoint(int i) { return QPointF(5 + (i * 7) % 1800, 5 + (i % 5) * 6
 
 void floodClick(benchmark::State& st)
 {
-    Desk& d = desk();
-    d.use(Tool::iFlood, 1);
-    for (auto _ : st) {
-        st.PauseTiming();
-        d.reset();
-        st.ResumeTiming();
-        Pointer(d.im()).click(Qt::LeftButton, QPointF(5, 5));
-        settle();
-    }
+    fromTheScreenshot(st, Tool::iFlood, 1, [] { Pointer(desk().im()).click(Qt::LeftButton, QPointF(5, 5)); });
 }
 
 void floodMagick(benchmark::State& st) { bench_support::magickFloodFill(st, pixels(), W, H, 5, 5); }
 
 // A fill drag of n points in one area: the first fills it, the others find it filled.
-void fillDrag(benchmark::State& st, int n)
+void fillDrag(int n)
 {
     Pointer p(desk().im());
     p.press(Qt::LeftButton, desktopPoint(0));
     for (int i = 1; i < n; ++i) p.move(desktopPoint(i));
     p.release(Qt::LeftButton, desktopPoint(n - 1) + QPointF(1, 0));
-    (void)st;
 }
 
 void floodDrag(benchmark::State& st)
 {
-    Desk& d = desk();
-    d.use(Tool::iFlood, 1);
-    for (auto _ : st) {
-        st.PauseTiming();
-        d.reset();
-        st.ResumeTiming();
-        fillDrag(st, 200);
-        settle();
-    }
+    fromTheScreenshot(st, Tool::iFlood, 1, [] { fillDrag(200); });
 }
 
 // The next checkpoint's replay of an n-point fill series onto `tmp`.
@@ -313,7 +306,7 @@ void floodReplay(benchmark::State& st)
     Desk& d = desk();
     d.use(Tool::iFlood, 1);
     d.reset();
-    fillDrag(st, n);
+    fillDrag(n);
     if (d.probe().opCount() != n - 1) st.SkipWithError("the record does not hold the drag");
     for (auto _ : st) {
         st.PauseTiming();

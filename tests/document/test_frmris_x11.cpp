@@ -4,7 +4,6 @@
 // pointer through xdotool, taken back with Ctrl+Z and forward with Ctrl+Y.
 #include "app/Main.h"
 
-#include "base/modLanguage.h"
 #include "document/frmRis.h"
 #include "platform/forms/PictureBox.h"
 #include "tests/support/FakeMsgBox.h"
@@ -12,7 +11,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -55,16 +53,16 @@ bool near(const QImage& img, int x, int y, QRgb colour)
     return false;
 }
 
+// The program's language file and scripted message boxes.
+struct DocumentOnX11 : ::testing::Test {
+    testing_support::LanguageHome lang;
+    testing_support::FakeMsgBox boxes;
+};
+
 } // namespace
 
-TEST(DocumentOnX11, APictureFromTempPicShowsWithItsSizeAndScrollBars)
+TEST_F(DocumentOnX11, APictureFromTempPicShowsWithItsSizeAndScrollBars)
 {
-    testing_support::TempHome home;
-    testing_support::FakeMsgBox boxes;
-    QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-    modLanguage::langFile = QStringLiteral("Russian.lng");
-    modLanguage::LoadLanguage();
-
     Main m;
     m.resize(900, 700);
     m.show();
@@ -105,14 +103,8 @@ TEST(DocumentOnX11, APictureFromTempPicShowsWithItsSizeAndScrollBars)
     if (!dir.isEmpty()) m.grab().save(QString::fromUtf8(dir) + QStringLiteral("/document.png"));
 }
 
-TEST(DocumentOnX11, APencilStrokeFollowsThePointerOutAndBackAndTheKeysUndoAndRedoIt)
+TEST_F(DocumentOnX11, APencilStrokeFollowsThePointerOutAndBackAndTheKeysUndoAndRedoIt)
 {
-    testing_support::TempHome home;
-    testing_support::FakeMsgBox boxes;
-    QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-    modLanguage::langFile = QStringLiteral("Russian.lng");
-    modLanguage::LoadLanguage();
-
     Main m;
     m.move(10, 10);
     m.resize(1000, 800);

@@ -332,6 +332,11 @@ TEST_F(PictureFiles, LoadPicPsdBox)
     optPsdMsg = true;
     EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("bad.psd"), "8BPS broken"), true); }), vb::errInvalidPicture);
     EXPECT_EQ(boxes.count(), 0u);
+    // A file that opens but whose merged image is cut short: the open error alone, no layer box.
+    const QByteArray whole = readBytes(psd);
+    EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("cut.psd"), whole.left(whole.size() - 3000)), true); }),
+              vb::errInvalidPicture);
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 namespace {
