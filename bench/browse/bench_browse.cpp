@@ -15,10 +15,13 @@
 // 10 000 tiny pictures.
 #include "app/frmBrowse.h"
 
+#include "base/modLanguage.h"
 #include "bench/ScreenshotPicture.h"
 #include "imaging/API.h"
+#include "platform/runtime/RuntimeError.h"
 #include "imaging/KitLibrary.h"
 #include "platform/forms/FolderLists.h"
+#include "platform/forms/MsgBox.h"
 #include "tests/support/FakeDocumentHost.h"
 
 #include <Magick++.h>
@@ -152,6 +155,9 @@ void ours(benchmark::State& st)
             const double s = t.nsecsElapsed() / 1e9;
             const QString name = b.folderFiles.value(index);
             if (!name.isEmpty()) perFile[name] = s;
+            if (qEnvironmentVariableIsSet("GRABBO_BENCH_VERBOSE"))
+                std::fprintf(stderr, "%-28s %8.1f ms  thumbnails %d  error %d\n", qPrintable(name), s * 1000, b.thumbCount,
+                             vb::Err().Number);
             if (s > longest) {
                 longest = s;
                 longestFile = name;
@@ -300,6 +306,15 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     Magick::InitializeMagick(*argv);
     kits::setKitFolder(QStringLiteral(GRABBO_PROGRAM_DIR));
+    // The program folder's language file; a box nobody answers would stop the run.
+    qputenv("GRABBO_HOME", QByteArray(GRABBO_PROGRAM_DIR));
+    modLanguage::langFile = QStringLiteral("Russian.lng");
+    modLanguage::LoadLanguage();
+    int boxes = 0;
+    forms::setMsgBoxHandler([&boxes](const forms::MsgBoxCall&) {
+        ++boxes;
+        return int(forms::vbOK);
+    });
     QTemporaryDir folder;
     gFolder = &folder;
     makeFolder();
@@ -311,5 +326,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ratios();
+    if (boxes) std::printf("message boxes shown: %d\n", boxes);
     return 0;
 }
