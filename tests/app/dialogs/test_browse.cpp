@@ -16,6 +16,7 @@
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,8 +57,8 @@ class Browse : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString build = testing_support::buildProgramFolder();
-        if (build.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
+        const QString build = testing_support::requireBuildFolder();
+        if (build.isEmpty()) return;
         QFile f(build + QStringLiteral("/Russian.lng"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         home.write(QStringLiteral("Russian.lng"), f.readAll());
@@ -190,7 +191,9 @@ TEST_F(Browse, OnlyPictureExtensionsAreTriedAndTheSharedHandOffStaysAlone)
     wbmp += QByteArray("\xFF\x00", 2);
     writeBytes(file(QStringLiteral("j.wbmp")), wbmp);
     // A PSD through its kit (ImageMagick writes it).
-    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("40x30"),
+    const QString convert = testing_support::imageMagick();
+    if (convert.isEmpty()) return;
+    ASSERT_EQ(QProcess::execute(convert, {QStringLiteral("-size"), QStringLiteral("40x30"),
                                                             QStringLiteral("xc:#3366CC"), file(QStringLiteral("k.psd"))}),
               0);
 
