@@ -111,6 +111,11 @@ public:
     void connectEditCommands();             // the Edit menu's items
     void mUndo_Click();                     // the active document's subUndo (none: nothing)
     void mRedo_Click();                     // the active document's subRedo (none: nothing)
+    void mSelAll_Click();                   // the active document's subSelAll (none: nothing)
+    void mCut_Click();                      // ... subCut
+    void mCopy_Click();                     // ... subCopy
+    void mPaste_Click();                    // ... subPaste
+    void mDel_Click();                      // ... subDel
 
     // The end of the program (Exit, the orderly close). The default quits the event loop;
     // tests put their own.
@@ -269,6 +274,8 @@ public:
     void setMainWindowState(int state) override;
     bool optRestore() override;
     bool MainIsForeground() override;
+    bool CtrlKeyDown() override;
+    void ClosePopup() override;
 
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();

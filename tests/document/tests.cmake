@@ -14,3 +14,9 @@ grabbo_test(test_frmris_tools offscreen
 grabbo_test(test_frmris_history offscreen
   SOURCES document/test_frmris_history.cpp
   LIBS grabbo-document)
+
+# The floating selection, the clipboard commands and the text tool, with Qt mouse and key
+# events on a document and a hand-driven clock.
+grabbo_test(test_frmris_selection offscreen
+  SOURCES document/test_frmris_selection.cpp
+  LIBS grabbo-document)
