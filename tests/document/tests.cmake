@@ -20,3 +20,12 @@ grabbo_test(test_frmris_history offscreen
 grabbo_test(test_frmris_selection offscreen
   SOURCES document/test_frmris_selection.cpp
   LIBS grabbo-document)
+grabbo_test(test_frmris_clipboard offscreen
+  SOURCES document/test_frmris_clipboard.cpp
+  LIBS grabbo-document)
+grabbo_test(test_frmris_text offscreen
+  SOURCES document/test_frmris_text.cpp
+  LIBS grabbo-document)
+grabbo_test(test_printed_lines unit
+  SOURCES document/test_printed_lines.cpp
+  LIBS grabbo-document)
