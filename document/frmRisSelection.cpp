@@ -185,8 +185,12 @@ void frmRis::Timer1_Timer()
         sel.setAutoRedraw(false);
         const double right = sel.ScaleWidth() - 1, bottom = sel.ScaleHeight() - 1;
         sel.Line(0, 0, right, bottom, antsPhase == 1 ? 0xFFFFFF : 0x000000, true);
+        // The dots of the other colour over it, their gaps showing the first.
         sel.setDrawStyle(forms::vbDot);
+        const HDC dc = sel.hDC();
+        const int mode = SetBkMode(dc, TRANSPARENT);
         sel.Line(0, 0, right, bottom, antsPhase == 1 ? 0x000000 : 0xFFFFFF, true);
+        SetBkMode(dc, mode);
         sel.setDrawStyle(forms::vbSolid);
     }
     if (txtPole_ && !txtPole_->isHidden()) {

@@ -247,7 +247,7 @@ void wideLines(Coverage& cov, const std::vector<QPoint>& pts, bool closed, int w
 }
 
 // Draws a polyline with the context's pen (thin pens leave out the last point).
-void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed)
+void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed, int* phaseInOut)
 {
     if (!drawable(&dc) || pts.size() < 2)
         return;
@@ -271,12 +271,13 @@ void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed)
         return;
     Coverage cov(l, t, r, b);
     if (pen.width <= 1) {
-        int phase = 0;
+        int phase = phaseInOut ? *phaseInOut : 0;
         const auto& pattern = dashes(pen.style);
         for (size_t i = 0; i + 1 < pts.size(); ++i)
             thinLine(cov, pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), pattern, phase, dc.bkMode == OPAQUE);
         if (closed)
             thinLine(cov, pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), pattern, phase, dc.bkMode == OPAQUE);
+        if (phaseInOut) *phaseInOut = phase;
     } else {
         wideLines(cov, pts, closed, pen.width);
     }
@@ -298,7 +299,7 @@ void strokeRing(DC& dc, const QRegion& outer, const QRegion& inner)
         for (int y = q.top(); y <= q.bottom(); ++y)
             for (int x = q.left(); x <= q.right(); ++x)
                 cov.set(x, y, 1);
-    // Styled pens on closed shapes are drawn solid here.
+    // Styled pens on closed shapes other than rectangles are drawn solid here.
     paintCoverage(dc, cov, penRaw(dc, *dc.bitmap, pen.color), 0);
 }
 
@@ -450,6 +451,26 @@ BOOL Polygon(HDC h, const POINT* pts, int count) { return PolyPolygon(h, pts, &c
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b)
 {
+    // A one-pixel pen outlines the box edge by edge, going round it from the top-left corner, a
+    // broken style's pattern going on from edge to edge as along a polyline; a box one pixel
+    // wide or high is a line. Each edge is drawn on its own, so a large box costs its outline.
+    DC* dc = lookupDC(h);
+    const PenInfo pen = dc ? penOf(*dc) : PenInfo{};
+    if (dc && drawable(dc) && !pen.none && pen.width <= 1) {
+        norm(l, t, r, b);
+        if (r <= l || b <= t) return 1;
+        if (r - l > 2 && b - t > 2) fillRegionRop2(*dc, QRegion(QRect(at(*dc, l + 1, t + 1), QSize(r - l - 2, b - t - 2))), dc->brush);
+        int phase = 0;
+        if (r - l == 1) {
+            strokePolyline(*dc, {at(*dc, l, t), at(*dc, l, b)}, false, &phase);
+        } else if (b - t == 1) {
+            strokePolyline(*dc, {at(*dc, l, t), at(*dc, r, t)}, false, &phase);
+        } else {
+            const QPoint corner[4] = {at(*dc, l, t), at(*dc, r - 1, t), at(*dc, r - 1, b - 1), at(*dc, l, b - 1)};
+            for (int i = 0; i < 4; ++i) strokePolyline(*dc, {corner[i], corner[(i + 1) % 4]}, false, &phase);
+        }
+        return 1;
+    }
     return shape(h, l, t, r, b, [](int l, int t, int r, int b) {
         return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion();
     });

@@ -24,7 +24,8 @@ uint32_t applyRop2(int mode, uint32_t pen, uint32_t dst);
 void paintCoverage(DC& dc, const Coverage& cov, uint32_t fg, uint32_t bg);
 // Fills a region (surface coordinates) with a brush through the context's ROP2.
 void fillRegionRop2(DC& dc, const QRegion& area, HBRUSH brush);
-// Draws a polyline (surface coordinates) with the context's pen.
-void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed);
+// Draws a polyline (surface coordinates) with the context's pen. `phase`, when given, is where
+// a styled thin pen's pattern starts, and where it stopped afterwards (a path drawn in parts).
+void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed, int* phase = nullptr);
 
 } // namespace gdi

@@ -17,6 +17,7 @@
 #include "tests/support/Tools.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -24,7 +25,10 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <cstdio>
 #include <memory>
+
+#include <X11/Xlib.h> // after Qt's headers
 
 using document::Tool;
 using testing_support::pump;
@@ -275,4 +279,29 @@ TEST_F(ClipboardOnX11, ADrawingDragHeldPastTheRightEdgeScrollsTheView)
     const int after = hs.value();
     pump(300);
     EXPECT_EQ(hs.value(), after) << "no scrolling once the button is up";
+}
+
+TEST_F(ClipboardOnX11, AnOwnerThatNeverAnswersLeavesNoSelectionAndThePictureWhole)
+{
+    // An owner of the clipboard on a connection of its own that reads nothing it is asked.
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window mute = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 1, 1, 0, 0, 0);
+    XSetSelectionOwner(other, XInternAtom(other, "CLIPBOARD", False), mute, CurrentTime);
+    XSync(other, False);
+    pump(200);
+    document::frmRis* doc = open(uniqueColours(120, 90));
+    QElapsedTimer t;
+    t.start();
+    const bool offered = forms::Clipboard::GetFormat(forms::Clipboard::vbCFBitmap);
+    const qint64 asked = t.restart();
+    doc->subPaste();
+    const qint64 pasted = t.elapsed();
+    std::printf("an owner that never answers: GetFormat %lld ms, Paste %lld ms\n", asked, pasted);
+    EXPECT_FALSE(offered);
+    EXPECT_TRUE(doc->oblast().isHidden());
+    EXPECT_EQ(differingPixels(doc->im().Image(), uniqueColours(120, 90)), 0);
+    EXPECT_TRUE(doc->bIsEdit) << "the paste's checkpoint, as with an empty clipboard";
+    XDestroyWindow(other, mute);
+    XCloseDisplay(other);
 }

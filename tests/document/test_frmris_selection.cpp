@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <set>
+#include <string>
 
 using document::frmRisProbe;
 using document::Tool;
@@ -310,10 +312,22 @@ TEST_F(Selection, TheFrameAlternatesOnTheWindowAndNeverReachesTheContent)
             clock.advance(300);
             corner.push_back(colourAt(sel().canvas().windowImage(), 0, 0));
             if (c.size.width() > 1) {
+                // Black and white dots all round, the inside untouched.
                 const QImage shown = sel().canvas().windowImage();
+                std::set<uint32_t> edge;
+                std::string row;
+                for (int x = 0; x < 30; ++x) {
+                    edge.insert(colourAt(shown, x, 0));
+                    edge.insert(colourAt(shown, x, 19));
+                    row += colourAt(shown, x, 0) == 0 ? 'B' : colourAt(shown, x, 0) == 0xFFFFFF ? 'W' : '?';
+                }
+                for (int y = 0; y < 20; ++y) {
+                    edge.insert(colourAt(shown, 0, y));
+                    edge.insert(colourAt(shown, 29, y));
+                }
+                EXPECT_EQ(edge, (std::set<uint32_t>{0x000000, 0xFFFFFF})) << row;
                 EXPECT_EQ(colourAt(shown, 5, 5), 0x808080u) << "inside the frame";
-                const uint32_t edge = colourAt(shown, 29, 19);
-                EXPECT_TRUE(edge == 0 || edge == 0xFFFFFF);
+                EXPECT_EQ(colourAt(shown, 1, 1), 0x808080u);
             }
             EXPECT_EQ(differingPixels(sel().Image(), content), 0);
         }

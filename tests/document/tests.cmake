@@ -32,4 +32,4 @@ grabbo_test(test_printed_lines unit
 # The clipboard with another program (xclip) and auto-scroll, in the main window on an X server.
 grabbo_test(test_clipboard_x11 x11
   SOURCES document/test_clipboard_x11.cpp
-  LIBS grabbo-app)
+  LIBS grabbo-app X11::X11)

@@ -166,6 +166,28 @@ TEST(Geometry, StyledAndWidePens)
     EXPECT_EQ(p[4], "...###...");
 }
 
+TEST(Geometry, AStyledPenOutlinesARectangleAlongItsPath)
+{
+    // Three on, three off from the top-left corner, round the box clockwise; the inside filled.
+    Surface s(8, 5, 32, kWhite);
+    {
+        Drawn d(s, CreatePen(PS_DOT, 1, kRed), CreateSolidBrush(kBlue));
+        SetBkMode(s.dc, TRANSPARENT);
+        ASSERT_TRUE(Rectangle(s.dc, 0, 0, 8, 5));
+    }
+    EXPECT_EQ(picture(s, kRed, kBlue),
+              (std::vector<std::string>{"###...##", ".oooooo#", "#oooooo.", "#oooooo.", "#...###."}));
+    // One pixel wide or high, or a single pixel: a line of the pattern.
+    Surface t(4, 5, 32, kWhite);
+    {
+        Drawn d(t, CreatePen(PS_DOT, 1, kRed), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
+        SetBkMode(t.dc, TRANSPARENT);
+        ASSERT_TRUE(Rectangle(t.dc, 1, 0, 2, 5));
+        ASSERT_TRUE(Rectangle(t.dc, 3, 4, 4, 5));
+    }
+    EXPECT_EQ(picture(t, kRed, kBlue), (std::vector<std::string>{".#..", ".#..", ".#..", "....", "...#"}));
+}
+
 TEST(FloodFill, SurfaceFillStopsAtARingAndAtDiagonalGaps)
 {
     // A blue ring on white; inside and outside are both white.
