@@ -29,7 +29,8 @@ grabbo_test(test_frmris_text offscreen
 grabbo_test(test_printed_lines unit
   SOURCES document/test_printed_lines.cpp
   LIBS grabbo-document)
-# The clipboard with another program (xclip) and auto-scroll, in the main window on an X server.
-grabbo_test(test_clipboard_x11 x11
-  SOURCES document/test_clipboard_x11.cpp
+# The clipboard with another program (xclip), auto-scroll and the tool menu's Ctrl, in the main
+# window on an X server.
+grabbo_test(test_selection_x11 x11
+  SOURCES document/test_selection_x11.cpp
   LIBS grabbo-app X11::X11)

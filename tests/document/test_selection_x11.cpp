@@ -2,7 +2,8 @@
 // through xdotool, with xclip as the other program on the clipboard: a marquee copied with
 // Ctrl+C reads back as PNG pixel for pixel; PNG and BMP pictures offered by xclip paste with
 // Ctrl+V as they are, a 3840 x 2160 one too; a drawing drag held past the viewport's edge
-// scrolls the view, faster further out.
+// scrolls the view, faster further out; an owner of the clipboard that never answers; Ctrl
+// closes the tool menu that the middle button opened.
 //
 // xclip runs beside the test's event loop: reading the clipboard it asks this process, which
 // must answer, so the test never waits for it without delivering events.
@@ -16,6 +17,7 @@
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMdiArea>
@@ -23,6 +25,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
 #include <cstdio>
@@ -92,7 +95,7 @@ struct Beside {
     }
 };
 
-class ClipboardOnX11 : public ::testing::Test {
+class SelectionOnX11 : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -152,7 +155,7 @@ protected:
 
 } // namespace
 
-TEST_F(ClipboardOnX11, CopyOfAMarqueeReadsBackAsPngPixelForPixel)
+TEST_F(SelectionOnX11, CopyOfAMarqueeReadsBackAsPngPixelForPixel)
 {
     const QString compare = testing_support::imageMagick(QStringLiteral("compare"));
     if (compare.isEmpty()) return;
@@ -203,7 +206,7 @@ TEST_F(ClipboardOnX11, CopyOfAMarqueeReadsBackAsPngPixelForPixel)
     if (!shots.isEmpty()) m->grab().save(QString::fromUtf8(shots) + QStringLiteral("/clipboard-copy.png"));
 }
 
-TEST_F(ClipboardOnX11, PicturesOfferedAsPngOrBmpPasteAsTheyAre)
+TEST_F(SelectionOnX11, PicturesOfferedAsPngOrBmpPasteAsTheyAre)
 {
     struct Case {
         const char* type;
@@ -246,7 +249,7 @@ TEST_F(ClipboardOnX11, PicturesOfferedAsPngOrBmpPasteAsTheyAre)
     EXPECT_EQ(doc->im().innerWidth(), 200);
 }
 
-TEST_F(ClipboardOnX11, ADrawingDragHeldPastTheRightEdgeScrollsTheView)
+TEST_F(SelectionOnX11, ADrawingDragHeldPastTheRightEdgeScrollsTheView)
 {
     document::frmRis* doc = open(uniqueColours(1400, 300));
     ASSERT_TRUE(m->ToolValue(Tool::iPenc));
@@ -281,7 +284,7 @@ TEST_F(ClipboardOnX11, ADrawingDragHeldPastTheRightEdgeScrollsTheView)
     EXPECT_EQ(hs.value(), after) << "no scrolling once the button is up";
 }
 
-TEST_F(ClipboardOnX11, AnOwnerThatNeverAnswersLeavesNoSelectionAndThePictureWhole)
+TEST_F(SelectionOnX11, AnOwnerThatNeverAnswersLeavesNoSelectionAndThePictureWhole)
 {
     // An owner of the clipboard on a connection of its own that reads nothing it is asked.
     Display* other = XOpenDisplay(nullptr);
@@ -304,4 +307,31 @@ TEST_F(ClipboardOnX11, AnOwnerThatNeverAnswersLeavesNoSelectionAndThePictureWhol
     EXPECT_TRUE(doc->bIsEdit) << "the paste's checkpoint, as with an empty clipboard";
     XDestroyWindow(other, mute);
     XCloseDisplay(other);
+}
+
+TEST_F(SelectionOnX11, CtrlClosesTheToolMenuOfTheMiddleButton)
+{
+    document::frmRis* doc = open(uniqueColours(300, 200));
+    const QPoint at = doc->im().mapToGlobal(QPoint(150, 100));
+    pointerTo(at);
+    // The menu runs a loop of its own: what the test does meanwhile comes from timers.
+    bool open = false, leftOpen = false;
+    QTimer::singleShot(600, [&] {
+        open = QApplication::activePopupWidget() != nullptr;
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl")});
+    });
+    QTimer::singleShot(5000, [&] {
+        if (QWidget* p = QApplication::activePopupWidget()) {
+            leftOpen = true;
+            p->close();
+        }
+    });
+    xdotool({QStringLiteral("click"), QStringLiteral("2")});
+    const bool closed = pumpUntil([&] { return open && !QApplication::activePopupWidget(); }, 6000);
+    xdotool({QStringLiteral("keyup"), QStringLiteral("ctrl")});
+    pump(100);
+    EXPECT_TRUE(open) << "the middle button opened the tool menu";
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(leftOpen) << "Ctrl closed it";
+    EXPECT_EQ(differingPixels(doc->im().Image(), uniqueColours(300, 200)), 0);
 }
