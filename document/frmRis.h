@@ -204,6 +204,9 @@ private:
     // A lifted selection's first move, Cut or Delete: the checkpoint, and its origin in the
     // picture filled with the secondary colour; a pasted one only becomes detached.
     void detachSelection();
+    // Cut (with the content put on the clipboard) and Delete: the selection goes unplaced, a
+    // lifted one leaving its origin filled, and the snapshot is taken.
+    void takeSelectionAway(bool toClipboard);
     // The text tool (frmRisText.cpp): the box's controls and events, and the printing.
     void setUpTextBox();
     void printText();

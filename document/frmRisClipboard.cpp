@@ -99,21 +99,11 @@ void frmRis::subCopy()
     placeSelection();
 }
 
-void frmRis::subCut()
-{
-    touch();
-    forms::PictureBox& sel = *oblast_;
-    if (sel.isHidden()) return;
-    im_->setAutoRedraw(true);
-    detachSelection();
-    clearFrame();
-    offer(sel);
-    selX1 = -10;
-    sel.hide();
-    takeSnapshot();
-}
+void frmRis::subCut() { takeSelectionAway(true); }
 
-void frmRis::subDel()
+void frmRis::subDel() { takeSelectionAway(false); }
+
+void frmRis::takeSelectionAway(bool toClipboard)
 {
     touch();
     forms::PictureBox& sel = *oblast_;
@@ -121,6 +111,7 @@ void frmRis::subDel()
     im_->setAutoRedraw(true);
     detachSelection();
     clearFrame();
+    if (toClipboard) offer(sel);
     selX1 = -10;
     sel.hide();
     takeSnapshot();
