@@ -37,7 +37,7 @@ int PlugsUBound() { return static_cast<int>(plugs().size()) - 1; }
 
 void resetPlugs() { plugs().clear(); }
 
-void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug)
+void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug, int registrationWaitMs)
 {
     try {
         for (int i = mPlug.UBound(); i >= 1; --i)
@@ -83,8 +83,8 @@ void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug)
                         // wait costs the file its place for this run: waiting ten times
                         // more would hold the start for minutes.
                         bool running = false;
-                        RegPlug(path, false, 10000, &running);
-                        if (!running) RegPlug(path, true, 10000, &running);
+                        RegPlug(path, false, registrationWaitMs, &running);
+                        if (!running) RegPlug(path, true, registrationWaitMs, &running);
                         givenUp = running;
                     }
                     if (!givenUp && ++errors < kTries) continue;

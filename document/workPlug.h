@@ -32,9 +32,10 @@ int PlugsUBound();
 // Lists the plug-in folder and fills Plugs and the menu: item mPlug(i) for slot i, its
 // caption the object's Text (the file name without ".pgs" when Text cannot be read), the
 // menu mPlugis shown once a plug-in loaded. A class that cannot be created is unregistered
-// and registered again, up to ten tries per file. Writes the ".pgs" file type first. No
-// error leaves it.
-void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug);
+// and registered again, up to ten tries per file; a registration entry still running after
+// `registrationWaitMs` costs its file the place for this run. Writes the ".pgs" file type
+// first. No error leaves it.
+void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug, int registrationWaitMs = 10000);
 
 // Runs plug-in `index` on `pic` (the active document's picture or its floating selection):
 // the copy goes to `Run` with its size and the two swatch colours; when `Run` returns True
