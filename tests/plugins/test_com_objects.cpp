@@ -5,6 +5,8 @@
 #include "platform/com/SelfRegistration.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QDir>
@@ -13,23 +15,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+using testing_support::raisedBy;
 using testing_support::TempRegistry;
 
 namespace {
 
 QString testPlug(const char* name) { return QStringLiteral(TEST_PLUGS "/%1.pgs").arg(QLatin1String(name)); }
-
-// The run-time error a call raises (0 when none).
-template <class F>
-vb::RuntimeError errorOf(F&& f)
-{
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e;
-    }
-    return vb::RuntimeError(0, QStringLiteral("none"));
-}
 
 class ComObjects : public ::testing::Test {
 protected:
@@ -72,11 +63,7 @@ TEST_F(ComObjects, ClassesThatCannotBeCreatedAre429)
     const QString copy = dir.filePath(QStringLiteral("PlugA.pgs"));
     ASSERT_TRUE(QFile::copy(testPlug("PlugA"), copy));
     const QString text = dir.filePath(QStringLiteral("Text.pgs"));
-    {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("not a library");
-    }
+    ASSERT_TRUE(testing_support::writeBytes(text, "not a library"));
     ASSERT_EQ(com::registerClass(QStringLiteral("Gone.Data"), dir.filePath(QStringLiteral("gone.pgs"))), com::S_OK);
     ASSERT_EQ(com::registerClass(QStringLiteral("Text.Data"), text), com::S_OK);
     // A library without the class: the registration of PlugA under another name.
@@ -92,9 +79,9 @@ TEST_F(ComObjects, ClassesThatCannotBeCreatedAre429)
         {"registered for another copy", QStringLiteral("PlugA.Data"), copy},
     };
     for (const auto& c : cases) {
-        const vb::RuntimeError e = errorOf([&] { com::CreateObject(c.progId, c.expected); });
-        EXPECT_EQ(e.number(), 429) << c.what;
-        EXPECT_EQ(e.description(), QStringLiteral("ActiveX component can't create object")) << c.what;
+        const auto e = raisedBy([&] { com::CreateObject(c.progId, c.expected); });
+        EXPECT_EQ(e.number, 429) << c.what;
+        EXPECT_EQ(e.description, QStringLiteral("ActiveX component can't create object")) << c.what;
     }
     // The file the class is registered for, named another way, is the same file.
     EXPECT_FALSE(com::CreateObject(QStringLiteral("PlugA.Data"), QDir(QStringLiteral(TEST_PLUGS "/../testplugs")).filePath(QStringLiteral("PlugA.pgs"))).isNothing());
@@ -126,11 +113,11 @@ TEST_F(ComObjects, MembersAndErrorsAcrossTheBoundary)
          QStringLiteral("Object variable or With block variable not set"), QString()},
     };
     for (const auto& c : cases) {
-        const vb::RuntimeError e = errorOf(c.call);
-        EXPECT_EQ(e.number(), c.number) << c.what;
-        EXPECT_EQ(e.description(), c.description) << c.what;
+        const auto e = raisedBy(c.call);
+        EXPECT_EQ(e.number, c.number) << c.what;
+        EXPECT_EQ(e.description, c.description) << c.what;
         if (!c.source.isEmpty()) {
-            EXPECT_EQ(e.source(), c.source) << c.what;
+            EXPECT_EQ(e.source, c.source) << c.what;
         }
     }
     // The object works on after an error.

@@ -7,14 +7,13 @@
 #include "platform/com/SelfRegistration.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/Random.h"
-#include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -33,15 +32,7 @@ const char* const kNames[] = {"Colors", "Button", "Blurmix", "Diffuse", "Diagblu
 
 QString pluginFile(const char* name)
 {
-    return testing_support::buildProgramFolder() + QStringLiteral("/Plugins/%1.pgs").arg(QLatin1String(name));
-}
-
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(20000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
+    return QString::fromUtf8(qgetenv("GRABBO_BUILD_DIR")) + QStringLiteral("/Plugins/%1.pgs").arg(QLatin1String(name));
 }
 
 // A picture in a memory context, as the host hands it over.
@@ -125,10 +116,7 @@ void click(QWidget* d, const char* button) { control<QPushButton>(d, button)->cl
 
 class Files : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        if (testing_support::buildProgramFolder().isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-    }
+    void SetUp() override { testing_support::requireBuildFolder(); }
     TempRegistry reg;
 };
 
@@ -145,6 +133,9 @@ public:
 
 TEST_F(Files, EachFileRegistersItsOwnClassAndExportsOnlyTheFourEntries)
 {
+    const QString nm = testing_support::requireTool(QStringLiteral("nm"));
+    const QString readelf = testing_support::requireTool(QStringLiteral("readelf"));
+    if (nm.isEmpty() || readelf.isEmpty()) return;
     for (const char* name : kNames) {
         const QString file = pluginFile(name);
         const QString progId = QString::fromLatin1(name) + QStringLiteral(".Data");
@@ -154,15 +145,16 @@ TEST_F(Files, EachFileRegistersItsOwnClassAndExportsOnlyTheFourEntries)
         EXPECT_EQ(com::classLibrary(progId), QString()) << name;
 
         QStringList symbols;
-        for (const QString& line : run(QStringLiteral("nm"), {QStringLiteral("-D"), QStringLiteral("--defined-only"), file})
-                                       .split(u'\n', Qt::SkipEmptyParts))
+        const testing_support::ToolRun symbolList = testing_support::runTool(nm, {QStringLiteral("-D"), QStringLiteral("--defined-only"), file});
+        ASSERT_TRUE(symbolList.ok()) << symbolList.why();
+        for (const QString& line : QString::fromLocal8Bit(symbolList.out).split(u'\n', Qt::SkipEmptyParts))
             symbols << line.section(u' ', 2);
         symbols.sort();
         EXPECT_EQ(symbols, (QStringList{QStringLiteral("DllCanUnloadNow"), QStringLiteral("DllGetClassObject"),
                                         QStringLiteral("DllRegisterServer"), QStringLiteral("DllUnregisterServer")}))
             << name;
-        EXPECT_TRUE(run(QStringLiteral("readelf"), {QStringLiteral("-d"), file}).contains(QStringLiteral("[$ORIGIN/..]")))
-            << name;
+        const testing_support::ToolRun dynamic = testing_support::runTool(readelf, {QStringLiteral("-d"), file});
+        EXPECT_TRUE(dynamic.out.contains("Library runpath: [$ORIGIN/..]")) << name;
     }
 }
 

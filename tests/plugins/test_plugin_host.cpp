@@ -13,6 +13,7 @@
 #include "platform/runtime/AppPath.h"
 #include "tests/support/FakeDocumentHost.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
 
@@ -72,9 +73,7 @@ protected:
     void installText(const QString& fileName) const
     {
         makePlugDir();
-        QFile f(plugDir() + u'/' + fileName);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("this is no library\n");
+        ASSERT_TRUE(testing_support::writeBytes(plugDir() + u'/' + fileName, "this is no library\n"));
     }
     void load(int waitMs = 10000) { workPlug::LoadPlugs(*mPlugis, *mPlug, waitMs); }
 
@@ -199,9 +198,7 @@ TEST_F(Host, ARegistrationStillRunningGivesTheFileUpForThisRun)
     EXPECT_EQ(slot(0), "-  hidden");
     EXPECT_EQ(slot(1), "Фильтр PlugB shown");
     // Let the entry end; its library stays loaded under it meanwhile.
-    QFile f(go);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.close();
+    EXPECT_TRUE(testing_support::writeBytes(go, "go"));
     qunsetenv("PLUG_SLOW_GO");
 }
 
