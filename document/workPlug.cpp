@@ -107,6 +107,25 @@ void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug, int registrationWa
     }
 }
 
+void MakeCopy(forms::PictureBox& pic, forms::PictureBox& copy)
+{
+    copy.hide();
+    copy.setBorderStyle(0);
+    copy.setScaleMode(forms::vbPixels);
+    copy.setAutoRedraw(true);
+    copy.setAutoSize(true);
+    copy.setPicture(pic.PictureObject());
+    copy.setAutoSize(false);
+    copy.setDrawWidth(1);
+}
+
+void CopyBack(forms::PictureBox& copy, forms::PictureBox& target, int w, int h)
+{
+    BitBlt(target.hDC(), 0, 0, w, h, copy.hDC(), 0, 0, SRCCOPY);
+    target.Refresh();
+    target.setPicture(target.ImageObject());
+}
+
 void RunPlug(document::DocumentHost& host, int index, forms::PictureBox& pic)
 {
     if (index < 0 || index > PlugsUBound() || plugs()[size_t(index)].isNothing()) return;
@@ -117,16 +136,9 @@ void RunPlug(document::DocumentHost& host, int index, forms::PictureBox& pic)
 
     pic.setAutoRedraw(true);
     pic.setPicture(pic.ImageObject());
-    // The plug-in's own copy, made as the hand-off picture is.
+    // The plug-in's own copy: tempPic may change while its dialog is open.
     forms::PictureBox copy;
-    copy.hide();
-    copy.setBorderStyle(0);
-    copy.setScaleMode(forms::vbPixels);
-    copy.setAutoRedraw(true);
-    copy.setAutoSize(true);
-    copy.setPicture(pic.PictureObject());
-    copy.setAutoSize(false);
-    copy.setDrawWidth(1);
+    MakeCopy(pic, copy);
     if (doc) doc->Timer1().setEnabled(false);
     pic.setPicture(pic.ImageObject());
 
@@ -144,10 +156,9 @@ void RunPlug(document::DocumentHost& host, int index, forms::PictureBox& pic)
             keep = false;
         }
     }
+    // The document the run started on takes the result; if it has gone, nothing is copied.
     if (keep && doc && target) {
-        BitBlt(target->hDC(), 0, 0, w, h, copy.hDC(), 0, 0, SRCCOPY);
-        target->Refresh();
-        target->setPicture(target->ImageObject());
+        CopyBack(copy, *target, w, h);
         doc->SubPlug();
     }
     if (doc) doc->Timer1().setEnabled(true);

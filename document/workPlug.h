@@ -44,6 +44,12 @@ void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug, int registrationWa
 // an error `Run` raises is reported and changes nothing.
 void RunPlug(document::DocumentHost& host, int index, forms::PictureBox& pic);
 
+// The two copies of a run. MakeCopy: `copy` (a hidden box) made as the hand-off picture is
+// (pixels, no border, persistent, pen width 1) and holding pic's picture at its size.
+// CopyBack: w x h pixels of the copy at (0, 0) onto the target at (0, 0), made its picture.
+void MakeCopy(forms::PictureBox& pic, forms::PictureBox& copy);
+void CopyBack(forms::PictureBox& copy, forms::PictureBox& target, int w, int h);
+
 // Forgets the objects (tests).
 void resetPlugs();
 

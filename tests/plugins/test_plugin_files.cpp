@@ -7,6 +7,7 @@
 #include "platform/com/SelfRegistration.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/Random.h"
+#include "platform/runtime/VbTypes.h"
 #include "tests/support/TempRegistry.h"
 #include "tests/support/Tools.h"
 
