@@ -77,13 +77,14 @@ protected:
     }
     void load(int waitMs = 10000) { workPlug::LoadPlugs(*mPlugis, *mPlug, waitMs); }
 
-    // The state of slot i: "-" when empty, else the caption and visibility of its item.
+    // The state of slot i: "-" when empty, the caption of its item, shown or hidden, disabled.
     std::string slot(int i) const
     {
         const bool empty = workPlug::Plugs().at(size_t(i)).isNothing();
         if (!mPlug->exists(i)) return empty ? "- no item" : "object, no item";
         const forms::Menu& m = (*mPlug)(i);
-        return std::string(empty ? "- " : "") + m.Caption().toStdString() + (m.Visible() ? " shown" : " hidden");
+        return std::string(empty ? "- " : "") + m.Caption().toStdString() + (m.Visible() ? " shown" : " hidden") +
+               (m.Enabled() ? "" : " disabled");
     }
 
     TempHome home;
