@@ -9,6 +9,7 @@
 // and the host's copy in and out (the plug-in's copy made from the picture and first drawn on,
 // the result copied back) beside memcpy of the picture's bytes. Every run starts from the
 // same picture; restoring it is not timed.
+#include "bench/MagickFiles.h"
 #include "bench/ScreenshotPicture.h"
 #include "document/workPlug.h"
 #include "platform/forms/PictureBox.h"
@@ -147,31 +148,26 @@ void memcpyPicture(benchmark::State& st)
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
+// The shared reporter's "<group>/grabbo" against "<group>/magick", and the host's copies
+// against memcpy.
+class Reporter : public bench_support::RatioReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        ConsoleReporter::ReportRuns(runs);
+        RatioReporter::ReportRuns(runs);
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration) {
-                std::string name = r.benchmark_name();
-                times_[name.substr(0, name.find('/'))] = r.GetAdjustedRealTime();
+                const std::string name = r.benchmark_name();
+                times_[name.substr(0, name.find("/iterations"))] = r.GetAdjustedRealTime();
             }
     }
     void Finalize() override
     {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"Colors", "magick_evaluate_multiply"}, {"Button", "magick_raise_10x10"},
-            {"Blurmix", "magick_blur_0x2"},         {"Diffuse", "magick_spread_10"},
-            {"Diagblur", "magick_motion_blur_0x2+45"}, {"host_copy_in_out", "memcpy_in_out"},
-        };
-        std::printf("\n%-18s %11s  %-26s %11s %13s\n", "grabbo", "ms", "peer", "ms", "grabbo/peer");
-        for (const auto& [a, b] : pairs) {
-            const auto ia = times_.find(a), ib = times_.find(b);
-            if (ia == times_.end() || ib == times_.end()) continue;
-            std::printf("%-18s %11.2f  %-26s %11.2f %13.2f\n", a, ia->second, b, ib->second, ia->second / ib->second);
-        }
+        RatioReporter::Finalize();
+        const auto a = times_.find("copy/host"), b = times_.find("copy/memcpy");
+        if (a != times_.end() && b != times_.end())
+            std::printf("%-28s %10.2f %10.2f %12.3f   (host copy in and out / memcpy in and out)\n", "copy", a->second,
+                        b->second, a->second / b->second);
     }
 
 private:
@@ -187,39 +183,39 @@ int main(int argc, char** argv)
     Magick::InitializeMagick(*argv);
     benchmark::Initialize(&argc, argv);
     auto reg = [](const char* name, std::function<void(benchmark::State&)> f) {
-        benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond)->UseRealTime();
+        benchmark::RegisterBenchmark(name, f)->Unit(benchmark::kMillisecond);
     };
-    reg("Colors", [](benchmark::State& st) {
+    reg("Colors/grabbo", [](benchmark::State& st) {
         grabbo(st, [](HDC dc) { colors::Filter(dc, kW, kH, 135, 100, 50, captionHooks()); });
     });
-    reg("magick_evaluate_multiply", [](benchmark::State& st) {
+    reg("Colors/magick", [](benchmark::State& st) {
         magick(st, [](Magick::Image& i) {
             i.quantumOperator(Magick::RedChannel, MagickCore::MultiplyEvaluateOperator, 1.35);
             i.quantumOperator(Magick::GreenChannel, MagickCore::MultiplyEvaluateOperator, 1.0);
             i.quantumOperator(Magick::BlueChannel, MagickCore::MultiplyEvaluateOperator, 0.5);
         });
     });
-    reg("Button", [](benchmark::State& st) {
+    reg("Button/grabbo", [](benchmark::State& st) {
         grabbo(st, [](HDC dc) { button::Filter(dc, kW, kH, 10, 50, captionHooks()); });
     });
-    reg("magick_raise_10x10", [](benchmark::State& st) {
+    reg("Button/magick", [](benchmark::State& st) {
         magick(st, [](Magick::Image& i) { i.raise(Magick::Geometry(10, 10), true); });
     });
-    reg("Blurmix", [](benchmark::State& st) {
+    reg("Blurmix/grabbo", [](benchmark::State& st) {
         grabbo(st, [](HDC dc) { blurmix::Filter(dc, kW, kH, 10, captionHooks()); });
     });
-    reg("magick_blur_0x2", [](benchmark::State& st) { magick(st, [](Magick::Image& i) { i.blur(0, 2); }); });
-    reg("Diffuse", [](benchmark::State& st) {
+    reg("Blurmix/magick", [](benchmark::State& st) { magick(st, [](Magick::Image& i) { i.blur(0, 2); }); });
+    reg("Diffuse/grabbo", [](benchmark::State& st) {
         grabbo(st, [](HDC dc) { diffuse::Filter(dc, kW, kH, 10, diffuse::Mode::Sluch, captionHooks()); });
     });
-    reg("magick_spread_10", [](benchmark::State& st) { magick(st, [](Magick::Image& i) { i.spread(10); }); });
-    reg("Diagblur", [](benchmark::State& st) { grabbo(st, [](HDC dc) { diagblur::Filter(dc, kW, kH); }); });
-    reg("magick_motion_blur_0x2+45", [](benchmark::State& st) {
+    reg("Diffuse/magick", [](benchmark::State& st) { magick(st, [](Magick::Image& i) { i.spread(10); }); });
+    reg("Diagblur/grabbo", [](benchmark::State& st) { grabbo(st, [](HDC dc) { diagblur::Filter(dc, kW, kH); }); });
+    reg("Diagblur/magick", [](benchmark::State& st) {
         magick(st, [](Magick::Image& i) { i.motionBlur(0, 2, 45); });
     });
-    reg("host_copy_in_out", hostCopy);
-    reg("memcpy_in_out", memcpyPicture);
-    RatioReporter reporter;
+    reg("copy/host", hostCopy);
+    reg("copy/memcpy", memcpyPicture);
+    Reporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -72,43 +72,23 @@ QString takeText(char*& block)
 
 // ---- Variant -----------------------------------------------------------------------------------
 
-Variant Variant::integer(std::int16_t v)
-{
-    Variant r;
-    r.type_ = Type::Integer;
-    r.number_ = v;
-    return r;
-}
-
-Variant Variant::long_(std::int32_t v)
-{
-    Variant r;
-    r.type_ = Type::Long;
-    r.number_ = v;
-    return r;
-}
-
-Variant Variant::boolean(bool v)
-{
-    Variant r;
-    r.type_ = Type::Boolean;
-    r.number_ = v ? -1 : 0;
-    return r;
-}
+Variant Variant::integer(std::int16_t v) { return make(Type::Integer, v); }
+Variant Variant::long_(std::int32_t v) { return make(Type::Long, v); }
+Variant Variant::boolean(bool v) { return make(Type::Boolean, v ? -1 : 0); }
+Variant Variant::handle(std::uintptr_t v) { return make(Type::Handle, static_cast<std::int64_t>(v)); }
 
 Variant Variant::string(const QString& v)
 {
-    Variant r;
-    r.type_ = Type::String;
+    Variant r = make(Type::String, 0);
     r.text_ = v;
     return r;
 }
 
-Variant Variant::handle(std::uintptr_t v)
+Variant Variant::make(Type t, std::int64_t number)
 {
     Variant r;
-    r.type_ = Type::Handle;
-    r.number_ = static_cast<std::int64_t>(v);
+    r.type_ = t;
+    r.number_ = number;
     return r;
 }
 

@@ -49,6 +49,7 @@ public:
     static Variant fromCom(const ComVariant& v);
 
 private:
+    static Variant make(Type t, std::int64_t number);
     Type type_ = Type::Empty;
     std::int64_t number_ = 0;
     QString text_;
