@@ -559,7 +559,7 @@ int main(int argc, char** argv)
     // The program as a user meets it, first: nothing of this process may stand in its way yet.
     Figures outside;
     const bool withOutside = !getenv("GRABBO_BENCH_NO_OUTSIDE");
-    if (withOutside) outsideMeasures(outside, 5, 15);
+    if (withOutside) outsideMeasures(outside, 8, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Grabbo_screen_BitBlt", grabbo)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("XShmGetImage", xShmGetImage)->Unit(benchmark::kMillisecond);
