@@ -219,7 +219,9 @@ class ProgramRun {
 public:
     ProgramRun()
     {
-        const QString build = QStringLiteral(GRABBO_PROGRAM_DIR);
+        // GRABBO_BENCH_PROGRAM names another program folder (an older build, to compare).
+        const QByteArray other = qgetenv("GRABBO_BENCH_PROGRAM");
+        const QString build = other.isEmpty() ? QStringLiteral(GRABBO_PROGRAM_DIR) : QString::fromLocal8Bit(other);
         for (const char* f : {"Russian.lng", "libmpng.so"})
             QFile::copy(build + u'/' + QLatin1String(f), home_.path() + u'/' + QLatin1String(f));
         QDir(home_.path()).mkpath(QStringLiteral("art"));
