@@ -442,6 +442,7 @@ void Main::buildMenus()
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     mPlug = std::make_unique<forms::MenuArray>(plug0, 0);
     connectFileCommands();
+    connectEditCommands();
     connectPlugins();
     connectDialogCommands();
     connectWindowCommands();
