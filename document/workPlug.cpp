@@ -40,6 +40,8 @@ void resetPlugs() { plugs().clear(); }
 void LoadPlugs(forms::Menu& mPlugis, forms::MenuArray& mPlug, int registrationWaitMs)
 {
     try {
+        // Slot i belongs to item i: a second load starts both afresh.
+        plugs().clear();
         for (int i = mPlug.UBound(); i >= 1; --i)
             if (mPlug.exists(i)) mPlug.Unload(i);
         RegPgsType();

@@ -9,7 +9,7 @@
 // and the host's copy in and out (the plug-in's copy made from the picture and first drawn on,
 // the result copied back) beside memcpy of the picture's bytes. Every run starts from the
 // same picture; restoring it is not timed.
-#include "bench/MagickFiles.h"
+#include "bench/PairRatios.h"
 #include "bench/ScreenshotPicture.h"
 #include "document/workPlug.h"
 #include "platform/forms/PictureBox.h"
@@ -29,8 +29,6 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <map>
-#include <string>
 #include <vector>
 
 namespace {
@@ -148,32 +146,6 @@ void memcpyPicture(benchmark::State& st)
     }
 }
 
-// The shared reporter's "<group>/grabbo" against "<group>/magick", and the host's copies
-// against memcpy.
-class Reporter : public bench_support::RatioReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        RatioReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) {
-                const std::string name = r.benchmark_name();
-                times_[name.substr(0, name.find("/iterations"))] = r.GetAdjustedRealTime();
-            }
-    }
-    void Finalize() override
-    {
-        RatioReporter::Finalize();
-        const auto a = times_.find("copy/host"), b = times_.find("copy/memcpy");
-        if (a != times_.end() && b != times_.end())
-            std::printf("%-28s %10.2f %10.2f %12.3f   (host copy in and out / memcpy in and out)\n", "copy", a->second,
-                        b->second, a->second / b->second);
-    }
-
-private:
-    std::map<std::string, double> times_;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -215,7 +187,12 @@ int main(int argc, char** argv)
     });
     reg("copy/host", hostCopy);
     reg("copy/memcpy", memcpyPicture);
-    Reporter reporter;
+    bench_support::PairRatioReporter reporter({{"Colors/grabbo", "Colors/magick"},
+                                               {"Button/grabbo", "Button/magick"},
+                                               {"Blurmix/grabbo", "Blurmix/magick"},
+                                               {"Diffuse/grabbo", "Diffuse/magick"},
+                                               {"Diagblur/grabbo", "Diagblur/magick"},
+                                               {"copy/host", "copy/memcpy"}});
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace frame {
 
 namespace {
@@ -42,7 +44,9 @@ QPushButton* PluginForm::btnCancel()
 
 void PluginForm::InitializeComponent()
 {
-    resize(px(widthTw_), px(heightTw_));
+    // The dialog's size, made wider where its title would not fit in the title bar.
+    const int designWidth = px(widthTw_);
+    resize(std::max(designWidth, forms::titleBarWidth(caption_)), px(heightTw_));
     forms::setFixedDialogFrame(this);
     setWindowTitle(caption_);
     setIcon(icon());
@@ -55,6 +59,8 @@ void PluginForm::InitializeComponent()
     QObject::connect(cancel_, &QPushButton::clicked, this,
                      [this] { forms::dispatchEvent([this] { btnCancel_Click(); }); });
     buildControls();
+    // The buttons keep their place against the right edge.
+    for (QPushButton* b : {ok_.data(), cancel_.data()}) b->move(b->x() + width() - designWidth, b->y());
 }
 
 void PluginForm::showModal()

@@ -38,7 +38,7 @@ struct PlugState {
 
 class PluginForm : public forms::Form {
 public:
-    // `widthTw` x `heightTw`: the dialog's size in twips.
+    // `widthTw` x `heightTw`: the dialog's size in twips (wider where the title needs it).
     PluginForm(PlugState& state, const QString& caption, int widthTw, int heightTw,
                const QString& okCaption = QStringLiteral("Ok"));
     ~PluginForm() override;

@@ -301,6 +301,14 @@ TEST_F(Run, TrueCopiesTheResultBack)
     // Run saw a context of the picture's exact size holding the copy, and both swatches.
     EXPECT_EQ(plug.Get(QStringLiteral("LastArgs")).toString(), QStringLiteral("4 3 255 65280 4 3 %1").arg(0x336699));
     EXPECT_TRUE(doc->Timer1().Enabled());
+    // One undoable step: Undo gives back the picture before the run (a second checkpoint
+    // would have replayed the result into the history), Redo the result.
+    EXPECT_TRUE(doc->CANU);
+    EXPECT_TRUE(doc->bIsEdit);
+    doc->subUndo();
+    EXPECT_EQ(pixelsOf(doc->im()), before);
+    doc->subRedo();
+    EXPECT_EQ(pixelsOf(doc->im()), pattern(4, 3));
 }
 
 TEST_F(Run, FalseOrAnErrorChangesNothing)
@@ -333,6 +341,7 @@ TEST_F(Run, ASelectionTargetChangesOnlyTheSelection)
     workPlug::RunPlug(host, 0, sel);
     EXPECT_EQ(pixelsOf(sel), pattern(2, 2));
     EXPECT_EQ(pixelsOf(doc->im()), im);
+    EXPECT_TRUE(doc->CANU); // the step is recorded, with a snapshot of the picture
     EXPECT_TRUE(plug.Get(QStringLiteral("LastArgs")).toString().startsWith(QStringLiteral("2 2 ")));
 }
 
@@ -361,6 +370,7 @@ TEST_F(Run, TheResultGoesToTheDocumentItStartedOn)
     ASSERT_TRUE(second);
     EXPECT_EQ(host.ActiveDocument(), second.data());
     EXPECT_EQ(pixelsOf(doc->im()), pattern(4, 3));
+    EXPECT_TRUE(doc->CANU);
     EXPECT_EQ(pixelsOf(second->im()), std::vector<COLORREF>(25, 0x336699));
     EXPECT_FALSE(second->CANU);
     EXPECT_FALSE(second->bIsEdit);

@@ -35,3 +35,12 @@ grabbo_test(test_plugin_filters offscreen SOURCES plugins/test_plugin_filters.cp
 # The five plug-in files as the program loads them: registration, exports, their dialogs.
 grabbo_test(test_plugin_files offscreen SOURCES plugins/test_plugin_files.cpp LIBS grabbo-base Qt6::Test)
 add_dependencies(test_plugin_files ${GRABBO_PLUGINS})
+
+# The plug-in items of the real main window.
+grabbo_test(test_plugin_items offscreen SOURCES plugins/test_plugin_items.cpp LIBS grabbo-app)
+target_compile_definitions(test_plugin_items PRIVATE TEST_PLUGS="${GRABBO_TEST_PLUGS_DIR}")
+add_dependencies(test_plugin_items ${_testplugs})
+
+# The five plug-ins in the real main window on an X server, driven with xdotool.
+grabbo_test(test_plugins_x11 x11 SOURCES plugins/test_plugins_x11.cpp LIBS grabbo-app)
+add_dependencies(test_plugins_x11 ${GRABBO_PLUGINS})
