@@ -12,6 +12,8 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/gdi.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -108,6 +110,17 @@ public:
     short GetKeyState(int vk) override { return real_.GetKeyState(vk); }
     void waitUntilHidden(HWND w, int ms) override { real_.waitUntilHidden(w, ms); }
     void waitForegroundChange(HWND p, int ms) override { real_.waitForegroundChange(p, ms); }
+    void SettleScreen() override { real_.SettleScreen(); }
+    POINT GetCursorPos() override { return real_.GetCursorPos(); }
+    void SetCursorPos(int x, int y) override { real_.SetCursorPos(x, y); }
+    bool GrabKeyboard(HWND w) override { return real_.GrabKeyboard(w); }
+    bool GrabPointer(HWND w) override { return real_.GrabPointer(w); }
+    void ReleaseGrabs(HWND w) override { real_.ReleaseGrabs(w); }
+    bool IsTopmost(HWND w) override { return real_.IsTopmost(w); }
+    void RaiseWindow(HWND w) override { real_.RaiseWindow(w); }
+    std::vector<RECT> Monitors() override { return real_.Monitors(); }
+    int VirtualKeyOfScanCode(unsigned c) override { return real_.VirtualKeyOfScanCode(c); }
+    desktop::WindowTree SnapshotWindows() override { return real_.SnapshotWindows(); }
 
 private:
     desktop::CaptureSource& real_;
@@ -203,6 +216,7 @@ int main(int argc, char** argv)
         setenv("DISPLAY", getenv("GRABBO_BENCH_DISPLAY"), 1);
     }
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    forms::fixPixelScale();
     auto app = std::make_unique<QApplication>(argc, argv);
     desktop::installScreen();
     benchmark::Initialize(&argc, argv);
