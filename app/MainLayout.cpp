@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "base/Art.h"
+#include "capture/Overlays.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 

@@ -1,6 +1,10 @@
 # The captures with a fake desktop: screen, windows, pointer and keys.
 grabbo_test(test_captures offscreen SOURCES capture/test_captures.cpp LIBS grabbo-capture)
 
+# The three overlays with a fake desktop (a 640 x 480 pattern screen, pointer, grabs, monitors,
+# a described window tree) and hand-driven timers.
+grabbo_test(test_overlays offscreen SOURCES capture/test_overlays.cpp LIBS grabbo-capture)
+
 # The captures on a real X server (Xvfb, depth 24, with openbox): a pattern window, the pointer,
 # the keys through xdotool.
 grabbo_test(test_captures_x11 x11 SOURCES capture/test_captures_x11.cpp LIBS grabbo-capture ${X11_LIBRARIES})

@@ -23,7 +23,11 @@ public:
     HWND MainHwnd() override { return 0x40000001; }
     void MinimizeMain() override { ++minimised; }
     bool MainIsForeground() override { return foreground; }
-    void PlaySound(int slot) override { sounds.push_back(slot); }
+    void PlaySound(int slot) override
+    {
+        sounds.push_back(slot);
+        if (soundFails) vb::Raise(vb::errInvalidCall, QStringLiteral("sound"));
+    }
     void ClickMenu(const QString& name) override
     {
         clicks.push_back(name);
@@ -40,9 +44,10 @@ public:
         if (overlayFails) vb::Raise(vb::errInvalidCall, QStringLiteral("overlay"));
     }
     vb::Integer& snapKeyState() override { return snap; }
+    QImage SelWin() override { return selWin; }
 
     FakeDocumentHost docs;
-    bool cursor = false, minimize = false, foreground = true, overlayFails = false;
+    bool cursor = false, minimize = false, foreground = true, overlayFails = false, soundFails = false;
     vb::Long milSec = 1, delay = 0;
     QString delayText = QStringLiteral("0");
     forms::Timer tim{1000, false};
@@ -51,6 +56,7 @@ public:
     std::vector<QString> clicks;
     std::function<void()> onClick;
     vb::Integer snap = 0;
+    QImage selWin;
 };
 
 } // namespace testing_support
