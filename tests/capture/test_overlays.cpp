@@ -309,7 +309,7 @@ TEST_F(Overlays, OtherKeysCancelSilentlyAndReleaseEverything)
         }
     EXPECT_EQ(documents(), 0);
     EXPECT_TRUE(host.sounds.empty());
-    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? QString() : boxes[0].prompt).toStdString();
 }
 
 TEST_F(Overlays, HCountsByItsPlaceEvenWhenAlreadyUp)
