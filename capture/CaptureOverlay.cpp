@@ -7,6 +7,7 @@
 #include "capture/Captures.h"
 #include "platform/desktop/Capture.h"
 #include "platform/desktop/Instance.h"
+#include "platform/gdi/GdiDraw.h"
 #include "platform/forms/Handles.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Screen.h"
@@ -72,6 +73,11 @@ CaptureOverlay::CaptureOverlay(CaptureHost& host, Captures& captures, const QStr
     setAttribute(Qt::WA_ShowWithoutActivating);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // The panel's labels are laid out in fixed pixels for the design font (8 points of a
+    // narrow face): the language's face ("Arial") at 10 pixels fits them.
+    QFont f = font();
+    f.setPixelSize(10);
+    setFont(f);
     Timer1.onTimer = [this] { Timer1_Timer(); };
 }
 
@@ -155,6 +161,9 @@ void CaptureOverlay::Form_Load()
         captures_.DrawCursor(hDC(), 0, 0);
         canvas().setPicture(canvas().Image());
         setAutoRedraw(false);
+        // The broken lines of the frames leave the frozen picture (and the red line below the
+        // yellow one) in their gaps.
+        SetBkMode(hDC(), TRANSPARENT);
         Helpa_->Refresh();
         grabTicks_ = 0;
         Timer1.setEnabled(true);

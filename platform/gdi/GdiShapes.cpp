@@ -298,7 +298,7 @@ void strokeRing(DC& dc, const QRegion& outer, const QRegion& inner)
         for (int y = q.top(); y <= q.bottom(); ++y)
             for (int x = q.left(); x <= q.right(); ++x)
                 cov.set(x, y, 1);
-    // Styled pens on closed shapes are drawn solid here.
+    // Styled pens on closed shapes other than rectangles are drawn solid here.
     paintCoverage(dc, cov, penRaw(dc, *dc.bitmap, pen.color), 0);
 }
 
@@ -318,7 +318,7 @@ void norm(int& l, int& t, int& r, int& b)
 
 // The area inside the pen of a shape and the pen's ring, for a bounding box.
 template <class MakeRegion>
-BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make)
+BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make, bool rectangle = false)
 {
     DC* dc = lookupDC(h);
     if (!dc)
@@ -350,6 +350,13 @@ BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make)
         ot = t;
         orr = r;
         ob = b;
+    }
+    if (rectangle && w == 1 && !dashes(pen.style).empty() && r > l && b > t) {
+        // A styled pen runs its pattern round the rectangle from the top-left corner,
+        // clockwise; the gaps follow the background mode as a line's do.
+        fillRegionRop2(*dc, make(l + 1, t + 1, r - 1, b - 1), dc->brush);
+        strokePolyline(*dc, {QPoint(l, t), QPoint(r - 1, t), QPoint(r - 1, b - 1), QPoint(l, b - 1)}, true);
+        return 1;
     }
     const QRegion outer = make(ol, ot, orr, ob);
     const QRegion inner = make(ol + w, ot + w, orr - w, ob - w);
@@ -450,9 +457,9 @@ BOOL Polygon(HDC h, const POINT* pts, int count) { return PolyPolygon(h, pts, &c
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b)
 {
-    return shape(h, l, t, r, b, [](int l, int t, int r, int b) {
-        return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion();
-    });
+    return shape(
+        h, l, t, r, b, [](int l, int t, int r, int b) { return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion(); },
+        true);
 }
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) { return shape(h, l, t, r, b, ellipseRegion); }

@@ -436,6 +436,33 @@ TEST_F(Overlays, RegionDragEitherWayTakesTheInsideAndTheRightAndBottomLines)
     EXPECT_EQ(host.docs.top, 2) << "raised once a document";
 }
 
+TEST_F(Overlays, RegionFrameIsRedUnderYellowAndGoesWhenTheDragMovesOn)
+{
+    capture::FrmReg& o = region();
+    mouse(o, QEvent::MouseButtonPress, QPoint(100, 100), Qt::LeftButton, Qt::LeftButton);
+    mouse(o, QEvent::MouseMove, QPoint(200, 150), Qt::NoButton, Qt::LeftButton);
+    const QImage shown = o.canvas().windowImage();
+    int red = 0, yellow = 0, other = 0;
+    for (int x = 100; x <= 200; ++x)
+        for (int y : {100, 150}) {
+            const QRgb c = shown.pixel(x, y) & 0xFFFFFF;
+            (c == 0xFF0000 ? red : c == 0xFFFF00 ? yellow : other)++;
+        }
+    EXPECT_EQ(other, 0) << "the box covers its corner pixels";
+    EXPECT_GT(red, 40);
+    EXPECT_GT(yellow, 80);
+    EXPECT_EQ(shown.pixel(99, 100) & 0xFFFFFF, patternAt(99, 100) & 0xFFFFFF);
+    EXPECT_EQ(shown.pixel(150, 125) & 0xFFFFFF, patternAt(150, 125) & 0xFFFFFF);
+    // The drag goes on: the old frame's place shows the frozen picture again after the paint.
+    mouse(o, QEvent::MouseMove, QPoint(150, 120), Qt::NoButton, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    const QImage after = o.canvas().windowImage();
+    for (QPoint p : {QPoint(200, 130), QPoint(180, 150), QPoint(200, 150)})
+        EXPECT_EQ(after.pixel(p) & 0xFFFFFF, patternAt(p.x(), p.y()) & 0xFFFFFF) << p.x() << "," << p.y();
+    const QRgb corner = after.pixel(150, 120) & 0xFFFFFF;
+    EXPECT_TRUE(corner == 0xFF0000 || corner == 0xFFFF00) << "the new frame is drawn";
+}
+
 TEST_F(Overlays, RegionFramesWithoutWidthOrHeightTakeNothing)
 {
     capture::FrmReg& o = region();
