@@ -8,7 +8,9 @@
 // MainStart.cpp (load, the plug-in installation, the hand-over, resize, activation, drop,
 // Exit and the orderly end), MainFace.cpp (texts from the language file, the hotkey texts,
 // applying the options), MainHost.cpp (what a document window needs of the main window).
-// MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel.
+// MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel,
+// MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
+// MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -40,6 +42,7 @@
 
 class QMdiArea;
 class QButtonGroup;
+class frmBrowse;
 
 namespace capture {
 class Overlays;
@@ -58,6 +61,7 @@ extern QString StampFile;      // the stamp picture's path
 extern vb::Integer RecentCount;
 extern std::vector<QString> RecentFiles; // RecentCount + 1 slots
 extern bool PanelsVisible[2];  // addit, Shpora as they were when the options were applied
+extern vb::Long ColorUnderMouse; // the screen colour under the pointer at the last tick, -1 none
 
 // The picture extensions the program opens, as the file filters give them.
 inline const QString pictureExtensions =
@@ -266,6 +270,41 @@ public:
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
 
+    // ---- print, browse, full screen, about (MainDialogs.cpp) ---------------------------------
+    void connectDialogCommands();
+    void mPrint_Click();
+    void mObzor_Click();
+    void mView_Click();
+    void mFullScr_Click();
+    void mAbout_Click();
+    std::unique_ptr<frmBrowse> browser; // the thumbnail browser, once shown
+
+    // ---- command enabling, the toolbars' commands, the hand-over (MainCommands.cpp) --------
+    void connectCommands();
+    // One tick of the 100 ms timer: a file handed over by a second start, then the toolbars.
+    void Timer3_Timer();
+    // The menus as they open (also the Edit menu a document pops up): their items by the rules.
+    void mFile_Click();
+    void mEdit_Click();
+    void mPicture_Click();
+    // The three menus' items brought up to date at once (before a shortcut acts on them).
+    void updateMenuItems();
+    // The toolbars: the click sound, then the command of the button as if its item were chosen.
+    void TBFile_BtnClick(vb::Integer nom);
+    void TBEdit_BtnClick(vb::Integer nom);
+    void TBPicture_BtnClick(vb::Integer nom);
+    // Whether the clipboard holds a bitmap: asked once, asked again when the clipboard changes.
+    bool ClipboardHasBitmap();
+    // True while OpenPic runs: its boxes run nested loops, and tempPic belongs to it meanwhile.
+    bool OpeningPicture() const { return openingPicture_; }
+    // True once Form_Load has finished: the two polling timers act only from then on.
+    bool LoadFinished() const { return loadFinished_; }
+
+    // ---- the status line (MainStatus.cpp) ---------------------------------------------------
+    void connectStatusLine();
+    // One tick of the 1 ms timer: the text for what lies under the pointer, the colour readout.
+    void Timer1_Timer();
+
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();
     std::unique_ptr<capture::CaptureHost> captureHost;
@@ -276,6 +315,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    bool event(QEvent* e) override;
     void dragEnterEvent(QDragEnterEvent*) override;
     void dropEvent(QDropEvent*) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -299,6 +339,11 @@ private:
     std::vector<QPointer<document::frmRis>> docs_;
     int docTop_ = 0;
     bool loaded_ = false;
+    bool loadFinished_ = false;
+    bool openingPicture_ = false;
+    bool clipboardKnown_ = false;
+    bool clipboardBitmap_ = false;
+    QString shapeFill_;              // the colour ShapePicSelColor is filled with now
     bool unloading_ = false;
     std::unique_ptr<controls::cPicInMenu> picInMenu_;
     QWidget* central_ = nullptr;

@@ -39,6 +39,7 @@ public:
     void SelMnu() override { m_.SelMnu(); }
     void ShowOverlay(int kind) override { m_.overlays->Show(kind); }
     QImage SelWin() override { return m_.SelWin; }
+    bool PictureBeingOpened() override { return m_.OpeningPicture(); }
     vb::Integer& snapKeyState() override { return m_.snapKeyState; }
 
 private:

@@ -6,6 +6,7 @@
 // of what is saved or renamed. A command that needs a document does nothing without one.
 #include "app/Main.h"
 #include "app/RecentFiles.h"
+#include "app/SaveTarget.h"
 
 #include "base/CommonDialog.h"
 #include "base/modLanguage.h"
@@ -14,16 +15,18 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
+#include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPointer>
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace app {
 
@@ -43,6 +46,28 @@ int pushRecentFile(std::vector<QString>& entries, int count, const QString& file
     int shown = 0;
     while (shown < count && !entries[static_cast<size_t>(shown)].isEmpty()) ++shown;
     return shown;
+}
+
+RecentLines recentFileLines(const std::vector<QString>& entries, int count)
+{
+    RecentLines out;
+    int key = 0, leftOut = 0;
+    for (int i = 0; i < count && i < static_cast<int>(entries.size()); ++i) {
+        const QString& e = entries[static_cast<size_t>(i)];
+        if (e.isEmpty()) {
+            ++key;
+            continue;
+        }
+        QByteArray bytes;
+        // The settings file's own marks are the bytes 0x95 and 0x86 of Windows-1251.
+        if (!vb::encodeCodePage(e, 1251, &bytes) || bytes.contains('\x95') || bytes.contains('\x86')) {
+            ++leftOut;
+            continue;
+        }
+        out.write.emplace_back(key++, e);
+    }
+    for (int k = key; k < key + leftOut && k < count; ++k) out.remove.push_back(k);
+    return out;
 }
 
 } // namespace app
@@ -69,51 +94,21 @@ bool inExtensionList(const QString& ext, const QString& list)
     return false;
 }
 
+// A regular file, after links are followed: a named pipe, a socket or a device would block
+// the first read for ever.
+bool isRegularFile(const QString& file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    return !path.isEmpty() && ::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool savedInPlace(const QString& ext)
 {
     for (const char* e : kSaveExts)
         if (ext == QLatin1String(e)) return true;
     return false;
 }
-
-// Points curPic at the picture as the user sees it, and takes it back when it goes. Without a
-// floating selection that is the document's `im`, its drawing made its stored picture. With
-// one, it is a scratch picture prepared as `im` is, with the selection composed onto it at its
-// place; the document, its selection and its history are left alone.
-class SaveTarget {
-public:
-    explicit SaveTarget(document::frmRis& doc)
-    {
-        forms::PictureBox& im = doc.im();
-        im.setAutoRedraw(true);
-        im.setPicture(im.ImageObject());
-        forms::PictureBox& sel = doc.oblast();
-        if (sel.isHidden()) {
-            curPic = &im;
-            return;
-        }
-        QImage shown = im.Image();
-        {
-            QPainter p(&shown);
-            p.drawImage(sel.x(), sel.y(), sel.Image());
-        }
-        scratch_ = std::make_unique<forms::PictureBox>(&doc.Pic());
-        scratch_->hide();
-        scratch_->setBorderStyle(0);
-        scratch_->setScaleMode(forms::vbPixels);
-        scratch_->setAutoRedraw(true);
-        scratch_->setInnerSize(shown.width(), shown.height());
-        scratch_->setPicture(shown);
-        scratch_->setPicture(scratch_->ImageObject());
-        curPic = scratch_.get();
-    }
-    ~SaveTarget() { curPic = nullptr; }
-    SaveTarget(const SaveTarget&) = delete;
-    SaveTarget& operator=(const SaveTarget&) = delete;
-
-private:
-    std::unique_ptr<forms::PictureBox> scratch_;
-};
 
 } // namespace
 
@@ -131,8 +126,17 @@ void Main::connectFileCommands()
 
 void Main::OpenPic(const QString& file)
 {
+    // The loaders draw into tempPic and may show boxes with loops of their own: until the new
+    // document has taken the picture, the hand-over and the captures leave tempPic alone.
+    struct Hold {
+        bool& flag;
+        bool was;
+        explicit Hold(bool& f) : flag(f), was(f) { flag = true; }
+        ~Hold() { flag = was; }
+    } hold(openingPicture_);
     forms::PictureBox& temp = tempPic();
     try {
+        if (!isRegularFile(file)) vb::Raise(53); // no such file, as far as a picture goes
         temp.setAutoSize(true);
         temp.setPicture(API::LoadPic(file, true));
         temp.setAutoSize(false);

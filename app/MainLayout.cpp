@@ -1,14 +1,17 @@
 // The main window's controls at their places, and its menu tree.
 #include "app/Main.h"
+#include "app/frmBrowse.h"
 
 #include "base/Art.h"
 #include "capture/Overlays.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPixmap>
@@ -56,6 +59,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 Main::~Main()
 {
+    browser.reset();
     Timer1.setEnabled(false);
     tmrKeys.setEnabled(false);
     Timer3.setEnabled(false);
@@ -68,6 +72,13 @@ void Main::InitializeComponent()
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Grabbo!"));
+    // The program's icon: the main window's, which the document windows take, and the one of
+    // every other window of the run.
+    const QImage programIcon = Art::LoadArt(QStringLiteral("Grabbo"));
+    if (!programIcon.isNull()) {
+        setWindowIcon(QIcon(QPixmap::fromImage(programIcon)));
+        QApplication::setWindowIcon(windowIcon());
+    }
     setAcceptDrops(true);
     // The design place and size.
     move(px(165), px(465));
@@ -119,6 +130,8 @@ void Main::InitializeComponent()
     buildMenus();
     layoutPanels();
     connectCaptures();
+    connectCommands();
+    connectStatusLine();
 }
 
 void Main::buildToolbars()
@@ -128,7 +141,7 @@ void Main::buildToolbars()
         tb->setObjectName(QString::fromLatin1(name));
         tb->setStepMoveY(28);
         for (int n = 1; n <= count; ++n) tb->setPicture(n, artPixmap(art + QString::number(n)));
-        tb->setMax(vb::Integer(count - 1));
+        tb->setMax(vb::Integer(count)); // the number of buttons
         tb->resize(tb->width(), 28);
         tb->mkBtn();
         return tb;
@@ -270,9 +283,13 @@ void Main::buildColourPanel()
     PicSelColor->setScaleMode(forms::vbPixels);
     PicSelColor->setAutoRedraw(true);
     PicSelColor->setPicture(Art::LoadArt(QStringLiteral("PicSelColor")));
-    Label3 = label(addit, "Label3", QStringLiteral("Цвет:"), 45, 1815, 450, 225);
+    // One pixel to the left of its design place, so that "Цвет:" fits before the colour sample
+    // in the program's font.
+    Label3 = label(addit, "Label3", QStringLiteral("Цвет:"), 30, 1815, 465, 225);
     ShapePicSelColor = label(addit, "ShapePicSelColor", QString(), 495, 1800, 375, 225);
+    // The shape is filled (translucency also left the system background off).
     ShapePicSelColor->setAttribute(Qt::WA_TranslucentBackground, false);
+    ShapePicSelColor->setAttribute(Qt::WA_NoSystemBackground, false);
     ShapePicSelColor->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 4px;"));
     ShapePicSelColor->hide();
     Label5 = label(addit, "Label5", QStringLiteral("R:\nG:\nB:"), 90, 2055, 225, 735);
@@ -421,6 +438,7 @@ void Main::buildMenus()
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     connectFileCommands();
+    connectDialogCommands();
 }
 
 controls::cPicInMenu& Main::picInMenu()

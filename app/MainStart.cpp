@@ -1,5 +1,6 @@
 // The main window's start, its window-level events and its end.
 #include "app/Main.h"
+#include "app/RecentFiles.h"
 
 #include "base/API.h"
 #include "base/Art.h"
@@ -174,7 +175,10 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     const QPoint place = pos();
     show();
     keepPlace(place, 50);
-    if (!commandLine.isEmpty()) next([&] { OpenPic(commandLine); });
+    // A relative path is taken against the folder the program was started in, so that the
+    // document and its recent item name the file from anywhere.
+    if (!commandLine.isEmpty()) next([&] { OpenPic(Registry::HandOverPath(commandLine)); });
+    loadFinished_ = true;
     return app::LoadOutcome::Running;
 }
 
@@ -421,7 +425,10 @@ void Main::Form_Unload(int& Cancel)
     write("TB Capture Config", TBCapture->GetUserConfig());
     write("TB Picture Config", TBPicture->GetUserConfig());
     write("Line ReSize Top", single(imSlide->Top()));
-    for (int i = 0; i < app::RecentCount && i < int(app::RecentFiles.size()); ++i)
-        if (!app::RecentFiles[i].isEmpty())
-            write(("Recent " + std::to_string(i)).c_str(), app::RecentFiles[i]);
+    // A path the settings file cannot hold is left out and the later ones move up; it stays
+    // in the menu for this run.
+    const app::RecentLines recent = app::recentFileLines(app::RecentFiles, app::RecentCount);
+    for (const auto& [key, path] : recent.write)
+        next([&] { ModOPC::WriteOpt(QStringLiteral("Recent ") + QString::number(key), path); });
+    for (int key : recent.remove) next([&] { ModOPC::DeleteOpt(QStringLiteral("Recent ") + QString::number(key)); });
 }

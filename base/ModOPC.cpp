@@ -31,11 +31,12 @@ std::optional<QString>& heldPath()
 struct Line {
     QByteArray key;   // as stored
     QByteArray value; // as stored (with "†")
-    bool hasSep = true;
 };
 
-// The lines of the data: up to the first empty line or the end of the file. CR LF and a
-// lone CR end a line; a lone LF stays inside it.
+// The entries of the data: up to the first empty line or the end of the file. CR LF and a
+// lone CR end a line; a lone LF stays inside it. A line without the separator is no entry
+// (what a cut or re-encoded file holds): it is passed over, so its neighbours still count,
+// and the next write or delete leaves it out.
 std::vector<Line> parse(const QByteArray& bytes)
 {
     std::vector<Line> lines;
@@ -51,16 +52,9 @@ std::vector<Line> parse(const QByteArray& bytes)
             if (pos < n && bytes[pos] == '\n') ++pos;
         }
         if (text.isEmpty()) break;
-        Line l;
         const int sep = text.indexOf(kSep);
-        if (sep < 0) {
-            l.key = text;
-            l.hasSep = false;
-        } else {
-            l.key = text.left(sep);
-            l.value = text.mid(sep + 1);
-        }
-        lines.push_back(std::move(l));
+        if (sep < 0) continue;
+        lines.push_back(Line{text.left(sep), text.mid(sep + 1)});
     }
     return lines;
 }
@@ -148,10 +142,6 @@ QString ReadOpt(const QString& key, const QString& defaultValue)
         QByteArray wanted;
         if (!vb::encodeCodePage(k, 1251, &wanted)) return defaultValue; // no such key can be stored
         for (const Line& l : parse(readAll(path))) {
-            if (!l.hasSep) {
-                if (!settingsIgnoreErrors) vb::Raise(vb::errInvalidCall, QStringLiteral("ModOPC"));
-                continue;
-            }
             if (lowerKey(l.key) == wanted) return EscapeNewLines(vb::fromCp1251(l.value), 0);
         }
     } catch (const vb::RuntimeError&) {
@@ -179,10 +169,6 @@ void WriteOpt(const QString& key, const QString& value)
         QByteArray text;
         bool found = false;
         for (const Line& l : parse(readAll(path))) {
-            if (!l.hasSep) {
-                text += l.key + "\r\n"; // kept as it was
-                continue;
-            }
             const QByteArray lk = lowerKey(l.key);
             const bool match = lk == keyBytes;
             found = found || match;
@@ -208,10 +194,6 @@ bool DeleteOpt(const QString& key)
         QByteArray text;
         bool removed = false;
         for (const Line& l : parse(readAll(path))) {
-            if (!l.hasSep) {
-                text += l.key + "\r\n";
-                continue;
-            }
             const QByteArray lk = lowerKey(l.key);
             if (encodable && lk == wanted) {
                 removed = true;

@@ -79,7 +79,7 @@ vb::Integer FindPrevInstance(HWND& hwndOut, const QString& markerText)
 QString HandOverPath(const QString& commandLine)
 {
     if (commandLine.isEmpty() || QDir::isAbsolutePath(commandLine)) return commandLine;
-    return QDir::current().absoluteFilePath(commandLine);
+    return QDir::cleanPath(QDir::current().absoluteFilePath(commandLine));
 }
 
 bool HandOverFile(const QString& commandLine, int timeoutMs)

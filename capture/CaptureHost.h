@@ -57,6 +57,10 @@ public:
     // the texts "HotspotX"/"HotspotY"). The region overlays take `vydelenie` of documents().
     virtual QImage SelWin() = 0;
 
+    // True while the main window opens a picture file: tempPic is the open's until the new
+    // document has taken it (the loaders' boxes run nested loops meanwhile).
+    virtual bool PictureBeingOpened() = 0;
+
     // The last toggle state of PrintScreen that the poller saw.
     virtual vb::Integer& snapKeyState() = 0;
 };

@@ -262,6 +262,12 @@ void Captures::TBCapture_BtnClick(int nom)
 
 void Captures::Tim_Timer()
 {
+    // A picture being opened holds tempPic while its box is up: the delayed capture comes a
+    // moment after the open has finished.
+    if (host_.PictureBeingOpened()) {
+        host_.Tim().setInterval(kBusyRetryMs);
+        return;
+    }
     struct Off {
         forms::Timer& t;
         ~Off() { t.setEnabled(false); }
@@ -308,6 +314,8 @@ void Captures::printScreen()
     const vb::Integer state = static_cast<vb::Integer>(src.GetKeyState(desktop::VK_SNAPSHOT));
     if (state == host_.snapKeyState() || src.GetAsyncKeyState(desktop::VK_SNAPSHOT) == 0) return;
     host_.snapKeyState() = state;
+    // While a picture is being opened, tempPic is its: the press is dropped.
+    if (host_.PictureBeingOpened()) return;
     const QImage picture = forms::Clipboard::GetData();
     if (picture.isNull() || picture.width() <= 0 || picture.height() <= 0) return; // no picture: no document
     host_.PlaySound(2);
@@ -353,7 +361,10 @@ void Captures::tmrKeys_Timer()
             }
         });
     }
+    // A capture chord that comes while a picture is being opened is dropped: tempPic is the
+    // open's until its document has taken the picture.
     ignoring([&] {
+        if (host_.PictureBeingOpened()) return;
         for (const auto& [keys, kind] : kCaptureChords)
             if (chord == QLatin1String(keys)) command(kind);
     });

@@ -62,6 +62,8 @@ public:
     void Tim_Timer();
     // The delay box: clamps the text (0..60000 ms or 0..60 s) and sets CaptureDelay.
     void txtTime_Change(QString& text);
+    // How soon a delayed capture that found a picture being opened tries again.
+    static constexpr int kBusyRetryMs = 100;
     // Runs the capture of a kind now.
     void runKind(int kind);
 

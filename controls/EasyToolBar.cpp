@@ -54,7 +54,7 @@ EasyToolBar::EasyToolBar(QWidget* parent) : QWidget(parent), menu_(QStringLitera
     setMouseTracking(false);
     canvas_.setAutoRedraw(true);
     canvas_.setBackColor(kBackColor);
-    canvas_.onChanged = [this] { update(); };
+    canvas_.onChanged = [this](const QRect& r) { forms::repaintWidget(this, r); };
     resize(3690 / kTwipsPerPixel, 420 / kTwipsPerPixel);
 }
 

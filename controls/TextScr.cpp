@@ -42,7 +42,7 @@ TextScr::TextScr(QWidget* parent) : QWidget(parent), te_(new QLineEdit(this))
     setMouseTracking(true);
     connect(te_, &QLineEdit::textChanged, this, [this] { teChange(); });
     timer1_.onTimer = [this] { Timer1_Timer(); };
-    canvas_.onChanged = [this] { update(); };
+    canvas_.onChanged = [this](const QRect& r) { forms::repaintWidget(this, r); };
     QFont f(QStringLiteral("Arial"), 8);
     f.setStyleStrategy(QFont::NoAntialias);
     setFont(f);

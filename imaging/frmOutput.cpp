@@ -17,6 +17,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/SafeFile.h"
@@ -32,6 +33,9 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
 
 namespace {
 const QString kOk = QStringLiteral("OK!");
@@ -132,17 +136,15 @@ void frmOutput::InitializeComponent()
     u.Frame3 = new QFrame(u.fGIF);
     u.Frame3->setGeometry(0, 80, width, frameH - 80);
     u.chkTransparent = new QCheckBox(u.Frame3);
-    u.chkTransparent->setGeometry(0, 0, width - 44, 30);
+    u.chkTransparent->setGeometry(0, 0, width, 30);
     u.chkTransparent->setText(QStringLiteral("Сохранять прозрачный цвет, используя индекс в палитре (0-255):"));
     u.ind = new QLineEdit(QStringLiteral("0"), u.Frame3);
-    u.ind->setGeometry(width - 40, 4, 38, 20);
     u.ind->setMaxLength(3);
     u.ind->setEnabled(false);
     u.ind->installEventFilter(this);
     u.Label1 = new QLabel(QStringLiteral("Комментарий:"), u.Frame3);
-    u.Label1->setGeometry(0, 32, width, 16);
     u.txtComment = new QPlainTextEdit(u.Frame3);
-    u.txtComment->setGeometry(0, 50, width, frameH - 80 - 52);
+    layoutTransparency();
     u.txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     u.txtComment->installEventFilter(this);
     connect(u.txtComment, &QPlainTextEdit::textChanged, this, [this] {
@@ -230,6 +232,7 @@ void frmOutput::mkFace()
         u.optDitherMethod[i]->setText(t(5 + i));
     u.chkTransparent->setText(t(8));
     u.Label1->setText(t(9));
+    layoutTransparency();
     u.fJPG->setTitle(t(10));
     u.Label2->setText(t(11));
     u.Label3->setText(t(12));
@@ -244,6 +247,40 @@ void frmOutput::mkFace()
     u.Logo->setCaption(t(21));
     u.btnCancel->setCaption(t(22));
     u.btnOK->setCaption(t(23));
+}
+
+// The transparency row: the check box's caption wraps at word breaks to the frame's width, the
+// index box follows the caption's last line (or goes below it when the line leaves no room),
+// and the comment's label and box take the rest of the frame.
+void frmOutput::layoutTransparency()
+{
+    Ui& u = *ui_;
+    const int width = u.Frame3->width(), indW = 38, indH = 20;
+    QCheckBox* cb = u.chkTransparent;
+    cb->setFixedWidth(width);
+    QString text = cb->text();
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    cb->setText(text);
+    forms::wrapButtonCaption(cb);
+    const QFontMetrics fm = cb->fontMetrics();
+    const QStringList lines = cb->text().split(QLatin1Char('\n'));
+    const int lineH = fm.lineSpacing(), textH = int(lines.size()) * lineH;
+    const int cbH = std::max(textH + 2, cb->sizeHint().height());
+    cb->setFixedHeight(cbH);
+    // Where the caption's last line ends: the style puts the text beside the indicator, the
+    // block of lines centred in the control.
+    const int textLeft = cb->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, cb) +
+                         cb->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, cb);
+    const int lastEnd = textLeft + fm.horizontalAdvance(lines.last()) + 6;
+    const int lastTop = (cbH - textH) / 2 + (int(lines.size()) - 1) * lineH;
+    int indX = width - indW - 2, indY = lastTop + (lineH - indH) / 2;
+    if (lastEnd > indX) indY = cbH + 2; // no room beside the last line: below it
+    indY = std::max(indY, 0);
+    u.ind->setGeometry(indX, indY, indW, indH);
+    const int labelTop = std::max(cbH, indY + indH) + 2;
+    u.Label1->setGeometry(0, labelTop, width, fm.height() + 2);
+    const int boxTop = labelTop + fm.height() + 4;
+    u.txtComment->setGeometry(0, boxTop, width, std::max(20, u.Frame3->height() - boxTop));
 }
 
 void frmOutput::updateQuality()

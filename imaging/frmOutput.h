@@ -80,6 +80,7 @@ private:
     void closeDialog();
     void updateQuality();
     void loadOptions();
+    void layoutTransparency();
 
     std::unique_ptr<Ui> ui_;
     vb::Long section_ = 0;

@@ -736,6 +736,20 @@ public:
     }
     int width() override { return VirtualScreen().right; }
     int height() override { return VirtualScreen().bottom; }
+    // One request: a point off the root window is refused by the server (BadMatch).
+    bool pixel(int x, int y, uint32_t& bgrx) override
+    {
+        if (x < 0 || y < 0) return false;
+        InstanceXLock lx;
+        if (!lx) return false;
+        XImage* img = XGetImage(lx.display(), DefaultRootWindow(lx.display()), x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!img) return false;
+        const unsigned long p = XGetPixel(img, 0, 0);
+        bgrx = uint32_t(scale(p, img->blue_mask)) | uint32_t(scale(p, img->green_mask)) << 8 |
+               uint32_t(scale(p, img->red_mask)) << 16;
+        XDestroyImage(img);
+        return true;
+    }
 
 private:
     static uint8_t scale(unsigned long p, unsigned long mask)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFontInfo>
+#include <QLayout>
 
 namespace dialogs {
 
@@ -73,6 +74,7 @@ ColorAnswer realColorDialog(const ColorRequest& r)
     QColorDialog dlg(r.owner);
     dlg.setOption(QColorDialog::DontUseNativeDialog, true);
     dlg.setCurrentColor(toQColor(r.initial));
+    if (dlg.layout()) dlg.layout()->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog, as the classic one
     ColorAnswer a;
     a.colour = r.initial;
     if (dlg.exec() != QDialog::Accepted) return a;

@@ -155,6 +155,8 @@ FontDialog::FontDialog(const FontSpec& start, bool effects, QWidget* owner) : QD
     top->addWidget(effectsBox);
     top->addWidget(sample_);
     top->addWidget(buttons);
+    // A fixed dialog: its size follows its controls and the frame offers no maximising.
+    top->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(family_, &QComboBox::currentTextChanged, this, &FontDialog::updateSample);
     connect(size_, &QSpinBox::valueChanged, this, &FontDialog::updateSample);

@@ -61,6 +61,33 @@ struct Canvas::Tools {
     int oldRop = 13;
 };
 
+namespace {
+std::function<void(const QWidget*, const QRect&)>& repaintObserver()
+{
+    static std::function<void(const QWidget*, const QRect&)> o;
+    return o;
+}
+// Past this many rectangles the changes of a turn are told as their bounding rectangle.
+constexpr int kMaxPendingRects = 8;
+} // namespace
+
+void setRepaintObserver(std::function<void(const QWidget*, const QRect&)> observer)
+{
+    repaintObserver() = std::move(observer);
+}
+
+void repaintWidget(QWidget* widget, const QRect& rect)
+{
+    if (!widget || !widget->isVisible()) return; // a hidden widget paints all of itself when shown
+    const QRect r = rect.isEmpty() ? widget->rect() : rect.intersected(widget->rect());
+    if (r.isEmpty()) return;
+    if (repaintObserver()) repaintObserver()(widget, r);
+    if (r == widget->rect())
+        widget->update();
+    else
+        widget->update(r);
+}
+
 void installWindowDCProvider()
 {
     static const bool installed = [] {
@@ -82,7 +109,7 @@ HDC Canvas::newWindowDC()
                                    return !d || d->bitmapHandle != windowBmp_;
                                }),
                 lent_.end());
-    HDC h = gdi::createWindowDC(hwndOf(owner_), windowBmp_, [this](const RECT&) { windowChanged(); });
+    HDC h = gdi::createWindowDC(hwndOf(owner_), windowBmp_, [this](const RECT& r) { windowChanged(r); });
     if (h) lent_.push_back(h);
     return h;
 }
@@ -96,7 +123,7 @@ Canvas::Canvas(QWidget* owner, int scaleMode) : owner_(owner), scaleMode_(scaleM
     keptDC_ = gdi::createWindowDC(wnd, keptBmp_, [this](const RECT& r) {
         if (autoRedraw_) syncWindow(r);
     });
-    windowDC_ = gdi::createWindowDC(wnd, windowBmp_, [this](const RECT&) { windowChanged(); });
+    windowDC_ = gdi::createWindowDC(wnd, windowBmp_, [this](const RECT& r) { windowChanged(r); });
     if (owner_) owner_->setProperty("grabboScaleMode", scaleMode_);
     fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, 1, 1);
     fillBackground(*gdi::lookupBitmap(windowBmp_), 0, 0, 1, 1);
@@ -178,13 +205,21 @@ void Canvas::resize(int width, int height)
         fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, std::max(1, width), std::max(1, height));
         fillBackground(*gdi::lookupBitmap(windowBmp_), 0, 0, std::max(1, width), std::max(1, height));
     }
-    windowChanged();
+    windowChangedAll();
 }
 
 void Canvas::paint(QPainter& p, int atX, int atY) const
 {
     if (width_ == 0 || height_ == 0) return;
     p.drawImage(atX, atY, windowImage(), 0, 0, width_, height_);
+}
+
+void Canvas::paint(QPainter& p, int atX, int atY, const QRect& exposed) const
+{
+    // The exposed part, in the canvas's own pixels.
+    const QRect part = exposed.translated(-atX, -atY).intersected(QRect(0, 0, width_, height_));
+    if (part.isEmpty()) return;
+    p.drawImage(QPoint(atX + part.x(), atY + part.y()), windowImage(), part);
 }
 
 QImage Canvas::keptImage() const { return gdi::lookupBitmap(keptBmp_)->image(); }
@@ -205,13 +240,42 @@ void Canvas::syncWindow(const RECT& r)
     const int bb = std::min({static_cast<int>(r.bottom), k->height, w->height});
     for (int y = t; y < bb; ++y)
         if (rr > l) std::memcpy(w->row(y) + l * 4, k->row(y) + l * 4, static_cast<size_t>(rr - l) * 4);
-    windowChanged();
+    if (rr > l && bb > t) windowChanged(RECT{l, t, rr, bb});
 }
 
-void Canvas::windowChanged()
+void Canvas::windowChanged(const RECT& r)
 {
-    if (onChanged) onChanged();
+    const QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).intersected(QRect(0, 0, width_, height_));
+    if (rect.isEmpty()) return;
+    if (!owner_) {
+        if (onChanged) onChanged(rect);
+        return;
+    }
+    // Merged until the turn of the event loop is over; past a few rectangles as one.
+    if (!(pending_.rectCount() == 1 && pending_.boundingRect().contains(rect))) {
+        pending_ += rect;
+        if (pending_.rectCount() > kMaxPendingRects) pending_ = QRegion(pending_.boundingRect());
+    }
+    if (flushPosted_) return;
+    flushPosted_ = true;
+    QMetaObject::invokeMethod(owner_, [this] { flushChanges(); }, Qt::QueuedConnection);
 }
+
+void Canvas::windowChangedAll()
+{
+    if (width_ > 0 && height_ > 0) windowChanged(RECT{0, 0, width_, height_});
+}
+
+void Canvas::flushChanges()
+{
+    flushPosted_ = false;
+    const QRegion changed = pending_;
+    pending_ = QRegion();
+    if (!onChanged) return;
+    for (const QRect& r : changed) onChanged(r);
+}
+
+void Canvas::changesShown() { pending_ = QRegion(); }
 
 // ---- properties ----------------------------------------------------------------------------
 

@@ -19,6 +19,8 @@
 #include "platform/gdi/gdi.h"
 
 #include <QImage>
+#include <QRect>
+#include <QRegion>
 #include <QString>
 #include <functional>
 #include <limits>
@@ -61,6 +63,13 @@ public:
 // window pixels. Installed on first use of a canvas.
 void installWindowDCProvider();
 
+// Asks a widget to repaint a rectangle of itself (widget coordinates): the one road by which
+// the drawing of forms, picture boxes and controls reaches the screen. An empty rectangle
+// asks for the whole widget.
+void repaintWidget(QWidget* widget, const QRect& rect = QRect());
+// Sees every such request before the widget gets it (tests record them; nullptr: none).
+void setRepaintObserver(std::function<void(const QWidget* widget, const QRect& rect)> observer);
+
 class Canvas {
 public:
     // `owner` is the widget that shows the window bitmap; `inset` is the inner area's offset
@@ -76,8 +85,10 @@ public:
     int pixelHeight() const { return height_; }
     void resize(int width, int height);
 
-    // Shows the window bitmap at `at` of the owner (called from the owner's paint event).
+    // Shows the window bitmap at `at` of the owner (called from the owner's paint event); with
+    // `exposed` (owner coordinates) only the part of it inside that rectangle.
     void paint(QPainter& p, int atX, int atY) const;
+    void paint(QPainter& p, int atX, int atY, const QRect& exposed) const;
 
     // --- properties ---
     bool AutoRedraw() const { return autoRedraw_; }
@@ -171,14 +182,21 @@ public:
     double toScale(double pixels) const;
     double pixelsPerUnit() const;
 
-    // Called after the window bitmap changed (the owner repaints).
-    std::function<void()> onChanged;
+    // Called with each changed rectangle of the window pixels (inner pixels), so the owner
+    // repaints just that. What changes within one turn of the event loop comes merged, after
+    // the turn; a whole change (Cls, Refresh, a Picture, a size) as the whole area. A canvas
+    // without an owner tells at once.
+    std::function<void(const QRect&)> onChanged;
+    // Forgets the changes not told yet (the owner has just repainted all of itself).
+    void changesShown();
 
 private:
     void fillBackground(gdi::Bitmap& b, int x0, int y0, int x1, int y1) const;
     void resizeBitmap(HBITMAP h, int w, int h2, bool isKept);
     void syncWindow(const RECT& r);
-    void windowChanged();
+    void windowChanged(const RECT& r);
+    void windowChangedAll();
+    void flushChanges();
     HDC target() const { return hDC(); }
     COLORREF pick(int64_t color) const;
     struct Tools;
@@ -204,6 +222,8 @@ private:
     QImage picture_;
     gdi::PicturePtr pictureObject_;
     std::vector<HDC> lent_; // contexts given out by newWindowDC
+    QRegion pending_;       // changed, not yet told
+    bool flushPosted_ = false;
 };
 
 } // namespace forms

@@ -60,7 +60,7 @@ int vbKeyCode(int k)
 
 Form::Form(QWidget* parent) : QWidget(parent), canvas_(this, vbTwips)
 {
-    canvas_.onChanged = [this] { update(); };
+    canvas_.onChanged = [this](const QRect& r) { repaintWidget(this, r); };
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(true);
 }
@@ -339,15 +339,16 @@ void Form::Refresh()
     canvas_.Refresh();
     if (!canvas_.AutoRedraw()) dispatchEvent([this] { Form_Paint(); });
     repaint();
+    if (isVisible()) canvas_.changesShown();
 }
 
 // ---- events ----------------------------------------------------------------------------------
 
-void Form::paintEvent(QPaintEvent*)
+void Form::paintEvent(QPaintEvent* e)
 {
     fit();
     QPainter p(this);
-    canvas_.paint(p, 0, 0);
+    canvas_.paint(p, 0, 0, e->rect());
 }
 
 void Form::resizeEvent(QResizeEvent*)

@@ -4,6 +4,7 @@
 #include "platform/gdi/GdiDraw.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -110,6 +111,15 @@ HWND WindowFromPoint(POINT pt)
     // Only our own windows are known: the topmost of them under the point.
     QWidget* top = QApplication::topLevelAt(QPoint(pt.x, pt.y));
     return top ? childWindowFromPoint(hwndOf(top), pt) : 0;
+}
+
+BOOL GetCursorPos(POINT* pt)
+{
+    if (!pt) return 0;
+    const QPoint p = QCursor::pos();
+    pt->x = p.x();
+    pt->y = p.y();
+    return 1;
 }
 
 BOOL GetWindowRect(HWND wnd, RECT* rc)

@@ -62,6 +62,9 @@ extern "C" {
 // window (from the foreign-window source). Without the source only this program's windows are
 // found (0 elsewhere).
 HWND WindowFromPoint(POINT pt);
+// The pointer's place on the screen in pixels (on X11 a round trip to the server; the
+// offscreen platform keeps the place QCursor::setPos gave it).
+BOOL GetCursorPos(POINT* pt);
 BOOL GetWindowRect(HWND wnd, RECT* rc);
 BOOL GetClientRect(HWND wnd, RECT* rc);
 HWND GetParent(HWND wnd);

@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace forms {
@@ -25,8 +27,36 @@ uint16_t le16(const QByteArray& b, int at)
     return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
 }
 
-gdi::PicturePtr bitmapPicture(const QImage& src)
+// An indexed image (the 1- to 8-bit frames of BMP, GIF and ICO files) in 32 bits, by a walk
+// over its own colour table: an index beyond the table (a table shorter than the pixel
+// values) is black, the platform's rule for a missing entry. Other images come back as they
+// are. Nothing draws an indexed image before this, so no lookup leaves the table.
+QImage expandIndexed(const QImage& src)
 {
+    const QImage::Format f = src.format();
+    if (f != QImage::Format_Indexed8 && f != QImage::Format_Mono && f != QImage::Format_MonoLSB) return src;
+    const QList<QRgb> table = src.colorTable();
+    const int entries = static_cast<int>(table.size());
+    QImage out(src.size(), QImage::Format_ARGB32);
+    if (out.isNull()) return out;
+    for (int y = 0; y < src.height(); ++y) {
+        const uchar* line = src.constScanLine(y);
+        QRgb* dst = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < src.width(); ++x) {
+            int index;
+            if (f == QImage::Format_Indexed8) index = line[x];
+            else if (f == QImage::Format_Mono) index = (line[x >> 3] >> (7 - (x & 7))) & 1;
+            else index = (line[x >> 3] >> (x & 7)) & 1;
+            dst[x] = index < entries ? table[index] : qRgb(0, 0, 0);
+        }
+    }
+    return out;
+}
+
+gdi::PicturePtr bitmapPicture(const QImage& indexedOrNot)
+{
+    const QImage src = expandIndexed(indexedOrNot);
+    if (src.isNull()) return nullptr;
     QImage img(src.size(), QImage::Format_RGB32);
     img.fill(Qt::white);
     {
@@ -52,7 +82,9 @@ gdi::PicturePtr bitmapPicture(const QImage& src)
 
 gdi::PicturePtr iconPicture(const QImage& img, int hotX, int hotY, bool cursor)
 {
-    HICON icon = gdi::createIcon(img.convertToFormat(QImage::Format_ARGB32), hotX, hotY, cursor);
+    const QImage argb = expandIndexed(img).convertToFormat(QImage::Format_ARGB32);
+    if (argb.isNull()) return nullptr;
+    HICON icon = gdi::createIcon(argb, hotX, hotY, cursor);
     if (!icon) return nullptr;
     PICTDESC d{};
     d.cbSizeofstruct = sizeof(PICTDESC);
@@ -70,8 +102,11 @@ gdi::PicturePtr iconPicture(const QImage& img, int hotX, int hotY, bool cursor)
 
 } // namespace
 
-gdi::PicturePtr LoadPicture(const QString& file)
+gdi::PicturePtr LoadPicture(const QString& file) { return LoadPicture(file, QSize(), nullptr); }
+
+gdi::PicturePtr LoadPicture(const QString& file, QSize fit, QSize* fullSize)
 {
+    if (fullSize) *fullSize = QSize();
     if (file.isEmpty()) return nullptr;
     const QFileInfo fi(file);
     if (!fi.exists()) vb::Raise(vb::errFileNotFound, kSource);
@@ -95,8 +130,18 @@ gdi::PicturePtr LoadPicture(const QString& file)
         const QByteArray fmt = reader.format();
         if (fmt != "bmp" && fmt != "jpeg" && fmt != "gif" && fmt != "dib") invalid();
     }
+    const QSize full = reader.size();
+    if (fit.isValid() && !iconFile && full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) &&
+        (full.width() > fit.width() || full.height() > fit.height())) {
+        // The file's proportions fitted into the box (rounded up): no smaller than the picture
+        // a caller scales to fit there.
+        const double k = std::min(double(fit.width()) / full.width(), double(fit.height()) / full.height());
+        const QSize reduced(std::max(1, int(std::ceil(full.width() * k))), std::max(1, int(std::ceil(full.height() * k))));
+        if (reduced.width() < full.width() && reduced.height() < full.height()) reader.setScaledSize(reduced);
+    }
     QImage img;
     if (!reader.read(&img) || img.isNull()) invalid();
+    if (fullSize) *fullSize = full.isValid() && !iconFile ? full : img.size();
 
     gdi::PicturePtr pic;
     if (iconFile) {

@@ -1,10 +1,16 @@
 #include "platform/forms/MsgBox.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QTranslator>
+
+#include <algorithm>
+#include <memory>
 
 namespace forms {
 
@@ -39,32 +45,47 @@ ButtonSet buttonSet(int kind)
 
 void setMsgBoxHandler(MsgBoxHandler h) { handler() = std::move(h); }
 
+std::unique_ptr<QMessageBox> makeMsgBox(const MsgBoxCall& call, QWidget* owner)
+{
+    const ButtonSet set = buttonSet(call.buttons());
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(call.title);
+    box->setText(QString(call.prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    switch (call.icon()) {
+    case vbCritical: box->setIcon(QMessageBox::Critical); break;
+    case vbQuestion: box->setIcon(QMessageBox::Question); break;
+    case vbExclamation: box->setIcon(QMessageBox::Warning); break;
+    case vbInformation: box->setIcon(QMessageBox::Information); break;
+    default: box->setIcon(QMessageBox::NoIcon); break;
+    }
+    QMessageBox::StandardButtons all;
+    for (int i = 0; i < set.count; ++i) all |= set.buttons[i];
+    box->setStandardButtons(all);
+    const int def = std::min(call.defaultButton(), set.count - 1);
+    box->setDefaultButton(set.buttons[def]);
+    // Esc and the close box: Cancel where there is one, OK on a box with OK alone.
+    if (all & QMessageBox::Cancel) box->setEscapeButton(QMessageBox::Cancel);
+    else if (set.count == 1) box->setEscapeButton(set.buttons[0]);
+    // A fixed box with a title and a close box, at least as wide as its title: the box sizes
+    // itself to its layout, so a row as wide as the title goes under the buttons.
+    setFixedDialogFrame(box.get(), false);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+        grid->addItem(new QSpacerItem(titleBarWidth(call.title), 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(),
+                      0, 1, std::max(1, grid->columnCount()));
+    return box;
+}
+
 int MsgBox(const QString& prompt, int style, const QString& title)
 {
     MsgBoxCall call{prompt, style, title.isNull() ? QString::fromUtf16(kAppTitle) : title};
     if (handler()) return handler()(call);
 
     const ButtonSet set = buttonSet(call.buttons());
-    QMessageBox box(QApplication::activeWindow());
-    box.setWindowTitle(call.title);
-    box.setText(QString(prompt).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    switch (call.icon()) {
-    case vbCritical: box.setIcon(QMessageBox::Critical); break;
-    case vbQuestion: box.setIcon(QMessageBox::Question); break;
-    case vbExclamation: box.setIcon(QMessageBox::Warning); break;
-    case vbInformation: box.setIcon(QMessageBox::Information); break;
-    default: box.setIcon(QMessageBox::NoIcon); break;
-    }
+    const std::unique_ptr<QMessageBox> box = makeMsgBox(call, QApplication::activeWindow());
+    box->exec();
+    const auto clicked = box->standardButton(box->clickedButton());
     QMessageBox::StandardButtons all;
     for (int i = 0; i < set.count; ++i) all |= set.buttons[i];
-    box.setStandardButtons(all);
-    const int def = std::min(call.defaultButton(), set.count - 1);
-    box.setDefaultButton(set.buttons[def]);
-    // Esc and the close box: Cancel where there is one, OK on a box with OK alone.
-    if (all & QMessageBox::Cancel) box.setEscapeButton(QMessageBox::Cancel);
-    else if (set.count == 1) box.setEscapeButton(set.buttons[0]);
-    box.exec();
-    const auto clicked = box.standardButton(box.clickedButton());
     for (int i = 0; i < set.count; ++i)
         if (set.buttons[i] == clicked) return set.results[i];
     return (all & QMessageBox::Cancel) ? vbCancel : set.results[0];

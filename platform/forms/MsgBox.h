@@ -4,9 +4,12 @@
 // answers from a script (tests/support/FakeMsgBox.h).
 #include <QString>
 #include <functional>
+#include <memory>
 
 class QApplication;
 class QLocale;
+class QMessageBox;
+class QWidget;
 
 namespace forms {
 
@@ -47,6 +50,10 @@ inline constexpr const char16_t* kAppTitle = u"Grabbo!";
 // Shows the box and returns the button pressed. The close box or Esc counts as Cancel where
 // the box has one (OK for a box with only OK).
 int MsgBox(const QString& prompt, int style = vbOKOnly, const QString& title = QString());
+
+// The box MsgBox shows for a call, not yet shown: a fixed dialog with a title and a close box
+// only, at least as wide as its title needs.
+std::unique_ptr<QMessageBox> makeMsgBox(const MsgBoxCall& call, QWidget* owner = nullptr);
 
 // Replaces the real boxes; an empty handler restores them.
 void setMsgBoxHandler(MsgBoxHandler handler);

@@ -11,6 +11,7 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QUrl>
@@ -79,7 +80,10 @@ QCursor cursorFor(int pointer, const QImage& icon, QPoint hot)
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent), canvas_(this, vbTwips)
 {
     setClientInset(this, borderPixels());
-    canvas_.onChanged = [this] { update(); };
+    canvas_.onChanged = [this](const QRect& r) {
+        const int b = borderPixels();
+        repaintWidget(this, r.translated(b, b));
+    };
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -99,6 +103,7 @@ void PictureBox::Refresh()
     canvas_.Refresh();
     if (!canvas_.AutoRedraw() && onPaint) dispatchEvent(onPaint);
     repaint();
+    if (isVisible()) canvas_.changesShown();
 }
 
 // ---- geometry --------------------------------------------------------------------------------
@@ -204,7 +209,7 @@ void PictureBox::applyCursor()
 
 // ---- events ----------------------------------------------------------------------------------
 
-void PictureBox::paintEvent(QPaintEvent*)
+void PictureBox::paintEvent(QPaintEvent* e)
 {
     fit();
     QPainter p(this);
@@ -226,7 +231,7 @@ void PictureBox::paintEvent(QPaintEvent*)
         p.drawLine(1, h - 2, w - 2, h - 2);
         p.drawLine(w - 2, 1, w - 2, h - 2);
     }
-    canvas_.paint(p, b, b);
+    canvas_.paint(p, b, b, e->rect());
 }
 
 void PictureBox::resizeEvent(QResizeEvent*)

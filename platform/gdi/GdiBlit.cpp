@@ -446,12 +446,10 @@ COLORREF GetPixel(HDC h, int x, int y)
     y += dc->origin.y;
     if (dc->surface == Surface::Screen) {
         ScreenSource* s = screenSource();
-        if (x < 0 || y < 0 || x >= dc->width() || y >= dc->height())
-            return CLR_INVALID;
         if (!s)
-            return 0;
+            return x < 0 || y < 0 || x >= dc->width() || y >= dc->height() ? CLR_INVALID : 0;
         uint32_t p = 0;
-        if (!s->grab(x, y, 1, 1, reinterpret_cast<uint8_t*>(&p), 4))
+        if (!s->pixel(x, y, p))
             return CLR_INVALID;
         return colorref(p);
     }

@@ -116,6 +116,12 @@ void remove(HGDIOBJ h)
     obj.reset(); // after the slot is free: a destructor may remove other objects
 }
 
+int liveObjectCount()
+{
+    const Table& t = table();
+    return static_cast<int>(t.entries.size() - 1 - t.freeSlots.size());
+}
+
 std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp)
 {
     if (width <= 0 || height <= 0)

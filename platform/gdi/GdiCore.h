@@ -155,6 +155,9 @@ Object* lookup(HGDIOBJ h, DWORD type = 0);
 Bitmap* lookupBitmap(HGDIOBJ h);
 DC* lookupDC(HDC h); // memory, screen and window contexts alike
 void remove(HGDIOBJ h);
+// The number of objects in the table now (stock objects included): a window that frees what it
+// made leaves it where it was.
+int liveObjectCount();
 
 template <class T> T* lookupAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(lookup(h, type)); }
 
@@ -240,6 +243,14 @@ public:
     virtual bool grab(int x, int y, int w, int h, uint8_t* out, int stride) = 0;
     virtual int width() = 0;
     virtual int height() = 0;
+    // One pixel (B,G,R,X); false off the screen or when it cannot be read. The status line
+    // reads one at every tick: a source may answer it more cheaply than a bounds check and a
+    // grab.
+    virtual bool pixel(int x, int y, uint32_t& bgrx)
+    {
+        if (x < 0 || y < 0 || x >= width() || y >= height()) return false;
+        return grab(x, y, 1, 1, reinterpret_cast<uint8_t*>(&bgrx), 4);
+    }
 };
 void setScreenSource(ScreenSource* source); // nullptr: none
 ScreenSource* screenSource();

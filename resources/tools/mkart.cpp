@@ -1,6 +1,7 @@
 // Draws the program's pictures into the program folder's art/ folder: the toolbar button
 // pictures, the menu picture strip, the tool-button pictures, the tool pointers, the colour
-// picker's cross, the swap picture, the colour palette and the background texture.
+// picker's cross, the swap picture, the colour palette, the background texture and the about
+// box's background.
 //
 // Every picture is one drawing function on a 16 x 16 grid; the 13-pixel menu pieces use the
 // same functions with the grid mapped onto 13 pixels, so a command looks the same in its
@@ -669,6 +670,20 @@ void drawStamp(Pic& g)
 
 // ---- the pictures and where they go --------------------------------------------------
 
+// The program's own icon (the window icon of the main window and of every document): a
+// monitor with a captured region framed in red and the pencil that marks it up.
+void drawProgram(Pic& g)
+{
+    g.rect(0, 0, 13, 10, K, G1);
+    g.fill(2, 2, 11, 8, Bl);
+    g.dashed(3, 3, 9, 7, R, W);
+    g.fill(5, 11, 8, 11, K);
+    g.rect(2, 12, 11, 14, K, G2);
+    g.poly({{8, 11}, {13, 6}, {15, 8}, {10, 13}}, K, Y);
+    g.poly({{8, 11}, {10, 13}, {7, 15}}, K, Wd);
+    g.px(7, 15, K);
+}
+
 struct Named {
     const char* file;
     Draw draw;
@@ -901,6 +916,43 @@ QImage texture()
     return img;
 }
 
+// The about box's background, 300 x 200: a deep blue fading to teal downwards, a light band
+// under the title "Grabbo!" with a small camera beside it; the text box lies over the middle
+// (21, 54, 256 x 113), so the picture keeps its detail to the top and the bottom edge.
+QImage aboutBackground()
+{
+    constexpr int w = 300, h = 200;
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const double t = double(y) / (h - 1);
+        const QRgb c = qRgb(int(10 + 10 * t), int(30 + 90 * t), int(90 + 60 * t));
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, c);
+    }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Diagonal light lines, as on a lens.
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    for (int x = -h; x < w; x += 14) p.drawLine(x, h, x + h, 0);
+    // The title band and the camera.
+    p.fillRect(0, 8, w, 38, QColor(0, 0, 40, 120));
+    p.setPen(QPen(QColor(230, 240, 255), 2));
+    p.setBrush(QColor(60, 70, 90));
+    p.drawRect(16, 16, 30, 22);
+    p.drawRect(22, 12, 10, 4);
+    p.setBrush(QColor(120, 200, 255));
+    p.drawEllipse(QPoint(31, 27), 7, 7);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(28);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(255, 230, 90));
+    p.drawText(QRect(56, 8, w - 60, 38), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Grabbo!"));
+    // A thin line over the bottom edge.
+    p.fillRect(0, h - 24, w, 1, QColor(255, 255, 255, 90));
+    p.end();
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -921,6 +973,7 @@ int main(int argc, char** argv)
         for (const Named& n : *bar) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
     for (const Named& n : kTools) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
     ok &= save(menuStrip(), dir, QStringLiteral("Small"));
+    ok &= save(icon(Named{"Grabbo", drawProgram}, 32), dir, QStringLiteral("Grabbo"));
     for (const Pointer& ptr : pointers()) {
         QImage img = blank(32, 32);
         ptr.draw(img);
@@ -931,5 +984,6 @@ int main(int argc, char** argv)
     ok &= save(swapPicture(), dir, QStringLiteral("men"));
     ok &= save(palette(), dir, QStringLiteral("PicSelColor"));
     ok &= save(texture(), dir, QStringLiteral("obrBG"));
+    ok &= save(aboutBackground(), dir, QStringLiteral("About"));
     return ok ? 0 : 1;
 }

@@ -392,6 +392,38 @@ TEST_F(MainTest, ALanguageFileEndingAfterText50LeavesTheRestEmptyWithOneBox)
     EXPECT_EQ(boxes.count(), 1u);
 }
 
+// A damaged settings file (a line without the separator: a cut file, a UTF-8 copy, a stray
+// line) costs no captions: the start finds the language file and shows no error box, and the
+// orderly end writes a file without the damaged line.
+TEST_F(MainTest, ADamagedSettingsFileStillGivesTheRussianCaptions)
+{
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"a stray line first", "stray line\r\nwidth\x95" "9000\r\n\r\n"},
+        {"cut in the last entry, no closing empty line", "width\x95" "9000\r\nstamp pic"},
+        {"cut in the language line", "width\x95" "9000\r\nlanguage fi"},
+        {"a UTF-8 copy", "language file\xe2\x80\xa2Russian.lng\r\nwidth\xe2\x80\xa2" "9000\r\n\r\n"},
+        {"NUL bytes where a line was", QByteArray("width\x95" "9000\r\n\0\0\0\0\r\n\r\n", 21)},
+    };
+    for (const auto& c : cases) {
+        TempHome caseHome;
+        caseHome.write(QStringLiteral("Russian.lng"), russian);
+        caseHome.write(QStringLiteral("settings.opf"), c.bytes);
+        FakeMsgBox caseBoxes;
+        auto m = load();
+        for (const TextTarget& t : textTargets())
+            EXPECT_EQ(t.read(*m), QString::fromUtf8(t.text)) << c.name << ": text " << t.n;
+        EXPECT_EQ(caseBoxes.count(), 0u) << c.name << ": " << (caseBoxes.count() ? caseBoxes.last().prompt.toStdString() : "");
+        m->close();
+        const QByteArray after = caseHome.read(QStringLiteral("settings.opf"));
+        for (const QByteArray& l : after.split('\n'))
+            EXPECT_TRUE(l.isEmpty() || l == "\r" || l.contains('\x95')) << c.name << ": " << l.toStdString();
+        EXPECT_TRUE(after.endsWith("\r\n\r\n")) << c.name;
+    }
+}
+
 TEST_F(MainTest, HotkeyTextsAreAppendedOnceAtStart)
 {
     auto m = load();

@@ -6,3 +6,6 @@ add_dependencies(test_main plug_register)
 # Two real grabbo processes on an X display.
 grabbo_test(test_instances x11 SOURCES app/test_instances.cpp LIBS grabbo-base ${X11_LIBRARIES})
 add_dependencies(test_instances grabbo)
+
+# The windows as the user sees them: captions, frames, icons.
+grabbo_test(test_windows offscreen SOURCES app/test_windows.cpp LIBS grabbo-app)

@@ -3,9 +3,11 @@
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/WriteFaults.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <functional>
 #include <sys/stat.h>
@@ -210,13 +212,113 @@ TEST(SettingsFile, ErrorsReachTheCallerOnlyWhileNotIgnored)
 {
     TempHome home;
     FakeMsgBox boxes;
-    home.write(QStringLiteral("settings.opf"), "no separator\r\n\r\n");
-    EXPECT_THROW(ReadOpt(QStringLiteral("a"), QStringLiteral("d")), vb::RuntimeError);
+    // An unreadable file (a folder in its place) gives up without harm.
+    QDir(home.path()).mkdir(QStringLiteral("settings.opf"));
     settingsIgnoreErrors = true;
     EXPECT_EQ(ReadOpt(QStringLiteral("a"), QStringLiteral("d")), u"d");
-    // An unreadable file (a folder in its place) gives up without harm.
-    QFile::remove(home.file(QStringLiteral("settings.opf")));
-    QDir(home.path()).mkdir(QStringLiteral("settings.opf"));
-    EXPECT_EQ(ReadOpt(QStringLiteral("a"), QStringLiteral("d")), u"d");
     EXPECT_FALSE(DeleteOpt(QStringLiteral("a")));
+    WriteOpt(QStringLiteral("a"), QStringLiteral("v"));
+    EXPECT_TRUE(QFileInfo(home.file(QStringLiteral("settings.opf"))).isDir());
+}
+
+// Damaged files: a line without the separator (a cut file, a UTF-8 copy, a stray line) is
+// passed over by the reader, in both error modes, and left out by the next write.
+TEST(SettingsFile, LinesWithoutTheSeparatorArePassedOverAndDropped)
+{
+    struct Case {
+        const char* name;
+        QByteArray before;
+        QString languageFile; // ReadOpt("Language File", "Russian.lng")
+        QByteArray afterWrite; // after WriteOpt("Width", "7605")
+    };
+    const Case cases[] = {
+        {"a stray line first", "stray\r\nlanguage file\x95" "English.lng\r\n\r\n", QStringLiteral("English.lng"),
+         "language file\x95" "English.lng\r\nwidth\x95" "7605\r\n\r\n"},
+        {"a cut key as the last line, no closing empty line", "language file\x95" "English.lng\r\nstamp pic",
+         QStringLiteral("English.lng"), "language file\x95" "English.lng\r\nwidth\x95" "7605\r\n\r\n"},
+        {"the language line itself cut", "width\x95" "100\r\nlanguage fi", QStringLiteral("Russian.lng"),
+         "width\x95" "7605\r\n\r\n"},
+        {"a UTF-8 copy: no line has the separator byte",
+         "language file\xe2\x80\xa2" "English.lng\r\nwidth\xe2\x80\xa2" "100\r\n\r\n", QStringLiteral("Russian.lng"),
+         "width\x95" "7605\r\n\r\n"},
+        {"a line of NUL bytes in the middle", QByteArray("a\x95" "1\r\n\0\0\0\r\nlanguage file\x95x.lng\r\n\r\n", 30),
+         QStringLiteral("x.lng"), "a\x95" "1\r\nlanguage file\x95x.lng\r\nwidth\x95" "7605\r\n\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool ignore : {false, true}) {
+            TempHome home;
+            FakeMsgBox boxes;
+            home.write(QStringLiteral("settings.opf"), c.before);
+            settingsIgnoreErrors = ignore;
+            QString read;
+            EXPECT_NO_THROW(read = ReadOpt(QStringLiteral("Language File"), QStringLiteral("Russian.lng"))) << c.name;
+            EXPECT_EQ(read, c.languageFile) << c.name << (ignore ? " (ignoring errors)" : "");
+            EXPECT_NO_THROW(WriteOpt(QStringLiteral("Width"), QStringLiteral("7605"))) << c.name;
+            EXPECT_EQ(home.read(QStringLiteral("settings.opf")), c.afterWrite) << c.name;
+            EXPECT_EQ(boxes.count(), 0u) << c.name;
+        }
+    }
+}
+
+// A full disk: the rewrite keeps every old byte, and the writer raises its error as for a
+// read-only file (while errors are not ignored).
+TEST(SettingsFile, AFullDiskKeepsEveryOldByte)
+{
+    const QByteArray old = "language file\x95Russian.lng\r\nwidth\x95" "100\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::vector<testing_support::WriteFault> faults;
+    };
+    using vb::WriteStep;
+    const Case cases[] = {
+        {"no block for the new file", {{WriteStep::Write, ENOSPC, 1, true}}},
+        {"no inode, and no room to rewrite in place",
+         {{WriteStep::Create, ENOSPC, 1, true}, {WriteStep::Reserve, ENOSPC, 1, true}}},
+    };
+    for (const Case& c : cases) {
+        for (const bool ignore : {false, true}) {
+            TempHome home;
+            FakeMsgBox boxes;
+            home.write(QStringLiteral("settings.opf"), old);
+            settingsIgnoreErrors = ignore;
+            {
+                testing_support::FailWriteStep full(c.faults);
+                if (ignore) {
+                    EXPECT_NO_THROW(WriteOpt(QStringLiteral("Stamp Picture"), QString(200, u'x'))) << c.name;
+                    EXPECT_FALSE(DeleteOpt(QStringLiteral("width"))) << c.name;
+                } else {
+                    EXPECT_THROW(WriteOpt(QStringLiteral("Stamp Picture"), QString(200, u'x')), vb::RuntimeError) << c.name;
+                }
+            }
+            EXPECT_EQ(home.read(QStringLiteral("settings.opf")), old) << c.name;
+            EXPECT_EQ(testing_support::entries(home.path()), QStringList{QStringLiteral("settings.opf")}) << c.name;
+            EXPECT_EQ(boxes.count(), 0u) << c.name;
+        }
+    }
+}
+
+// The same on a real full file system, where one can be mounted.
+TEST(SettingsFile, ARealFullDiskKeepsEveryOldByte)
+{
+    const QByteArray old = "language file\x95Russian.lng\r\nwidth\x95" "100\r\n\r\n";
+    for (const bool noInodes : {false, true}) {
+        testing_support::SmallFileSystem fs(128 * 1024, 32);
+        if (!fs.mounted()) GTEST_SKIP() << "no tmpfs can be mounted here (needs root with mount rights)";
+        TempHome home;
+        FakeMsgBox boxes;
+        qputenv("GRABBO_HOME", QFile::encodeName(fs.path()));
+        resetSettingsPath();
+        {
+            QFile f(fs.file(QStringLiteral("settings.opf")));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(old);
+        }
+        fs.fillBlocks();
+        if (noInodes) fs.fillInodes();
+        EXPECT_THROW(WriteOpt(QStringLiteral("Stamp Picture"), QString(5000, u'x')), vb::RuntimeError);
+        QFile f(fs.file(QStringLiteral("settings.opf")));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), old) << (noInodes ? "no inodes" : "inodes free");
+        EXPECT_EQ(ReadOpt(QStringLiteral("width"), QString()), u"100");
+    }
 }

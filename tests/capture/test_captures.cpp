@@ -434,4 +434,56 @@ TEST_F(Captures, PrintScreenOpensTheClipboardPicture)
     EXPECT_EQ(host.docs.top, 0);
 }
 
+// While the main window opens a picture (its PSD layer box or error box is up), tempPic is the
+// open's: a capture chord and a PrintScreen press are dropped, a delayed capture comes after.
+TEST_F(Captures, NothingIsCapturedWhileAPictureIsBeingOpened)
+{
+    FakeTimers timers;
+    host.tim.onTimer = [this] { cap.Tim_Timer(); };
+    QImage shot(20, 10, QImage::Format_RGB32);
+    shot.fill(qRgb(1, 2, 3));
+    forms::Clipboard::SetData(shot);
+    host.opening = true;
+    src.hold({16, 17, 70, 160, 162});
+    cap.tmrKeys_Timer();
+    src.hold({});
+    cap.tmrKeys_Timer();
+    src.toggled = {44};
+    src.hold({44});
+    cap.tmrKeys_Timer();
+    src.hold({});
+    cap.tmrKeys_Timer();
+    EXPECT_EQ(documents(), 0);
+    EXPECT_TRUE(host.sounds.empty());
+
+    // A delayed capture that falls due meanwhile waits for the open, then runs once.
+    host.delayText = QStringLiteral("2");
+    host.delay = 2000;
+    cap.mAllScreen_Click();
+    timers.advance(2000 + 5 * capture::Captures::kBusyRetryMs);
+    EXPECT_EQ(documents(), 0);
+    EXPECT_TRUE(host.tim.Enabled());
+    host.opening = false;
+    timers.advance(capture::Captures::kBusyRetryMs);
+    EXPECT_EQ(documents(), 1);
+    EXPECT_FALSE(host.tim.Enabled());
+
+    // Once the open has finished, the chords and PrintScreen act again; the press taken while
+    // the box was up is not replayed.
+    host.delayText = QStringLiteral("0");
+    cap.tmrKeys_Timer();
+    EXPECT_EQ(documents(), 1);
+    src.hold({16, 17, 70, 160, 162});
+    cap.tmrKeys_Timer();
+    EXPECT_EQ(documents(), 2);
+    src.hold({});
+    cap.tmrKeys_Timer();
+    src.toggled = {};
+    src.hold({44});
+    cap.tmrKeys_Timer();
+    EXPECT_EQ(documents(), 3);
+    EXPECT_TRUE(samePixels(lastPicture(), shot));
+    forms::Clipboard::Clear();
+}
+
 } // namespace

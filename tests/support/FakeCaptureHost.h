@@ -43,11 +43,13 @@ public:
         overlays.push_back(kind);
         if (overlayFails) vb::Raise(vb::errInvalidCall, QStringLiteral("overlay"));
     }
+    bool PictureBeingOpened() override { return opening; }
     vb::Integer& snapKeyState() override { return snap; }
     QImage SelWin() override { return selWin; }
 
     FakeDocumentHost docs;
     bool cursor = false, minimize = false, foreground = true, overlayFails = false, soundFails = false;
+    bool opening = false; // a picture is being opened
     vb::Long milSec = 1, delay = 0;
     QString delayText = QStringLiteral("0");
     forms::Timer tim{1000, false};

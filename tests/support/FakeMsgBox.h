@@ -3,6 +3,7 @@
 #include "platform/forms/MsgBox.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace testing_support {
@@ -13,6 +14,7 @@ public:
     {
         forms::setMsgBoxHandler([this](const forms::MsgBoxCall& c) {
             calls_.push_back(c);
+            if (whileOpen) whileOpen(c);
             if (script_.empty()) return defaultResult(c);
             const int r = script_.front();
             script_.pop_front();
@@ -22,6 +24,10 @@ public:
     ~FakeMsgBox() { forms::setMsgBoxHandler({}); }
     FakeMsgBox(const FakeMsgBox&) = delete;
     FakeMsgBox& operator=(const FakeMsgBox&) = delete;
+
+    // Runs while a box is "open", before it is answered: what a nested loop would run meanwhile
+    // (timer ticks, a value arriving).
+    std::function<void(const forms::MsgBoxCall&)> whileOpen;
 
     // The answers given, in order; when the script runs out, the box's default button.
     void answer(std::initializer_list<int> results) { script_.insert(script_.end(), results); }

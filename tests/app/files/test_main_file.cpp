@@ -13,6 +13,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/dialogs/CommonDialogs.h"
 #include "platform/gdi/gdi.h"
+#include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/FakeDialogs.h"
@@ -21,6 +22,7 @@
 #include "tests/support/TempRegistry.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -452,4 +454,110 @@ TEST_F(MainFile, OpenAndCloseCommands)
     m->mClose_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+// Recent files through open, exit and the next start, with names the settings file (Windows-1251)
+// can and cannot hold: a name it cannot hold stays in this run's menu, is left out of the file
+// with the later entries moving up, and never brings back an older line twice.
+TEST_F(MainFile, RecentFilesSurviveNamesTheSettingsFileCannotHold)
+{
+    const QString dir = tmp.path();
+    const QString cyr = QStringLiteral("снимок.bmp"), intl = QStringLiteral("Grüße 日本.png"), plain = QStringLiteral("a.bmp");
+    QImage png(3, 2, QImage::Format_RGB32);
+    png.fill(qRgb(1, 2, 3));
+    QByteArray pngBytes;
+    QBuffer pngBuf(&pngBytes);
+    pngBuf.open(QIODevice::WriteOnly);
+    png.save(&pngBuf, "PNG");
+    file(cyr, bmpBytes(3, 2, qRgb(1, 2, 3)));
+    file(plain, bmpBytes(3, 2, qRgb(1, 2, 3)));
+    file(intl, pngBytes);
+    auto full = [&](const QString& name) { return dir + u'/' + name; };
+    auto cp1251 = [](const QString& s) {
+        QByteArray b;
+        EXPECT_TRUE(vb::encodeCodePage(s, 1251, &b));
+        return b;
+    };
+    // The "recent" lines of settings.opf, in file order.
+    auto recentLines = [&] {
+        QByteArrayList out;
+        for (const QByteArray& line : home.read(QStringLiteral("settings.opf")).split('\n'))
+            if (line.startsWith("recent ")) out << line.trimmed();
+        return out;
+    };
+    auto restart = [&](const QByteArray& settings) {
+        if (m)
+            for (auto& d : m->docs())
+                if (d) {
+                    d->bIsEdit = false;
+                    d->Unload();
+                }
+        m.reset();
+        if (!settings.isNull()) home.write(QStringLiteral("settings.opf"), settings);
+        app::RecentFiles.assign(1, QString());
+        m = std::make_unique<Main>();
+        m->endProgram = [] {};
+        ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
+    };
+    auto shown = [&] {
+        std::vector<QString> out;
+        for (int i = 0; i < app::RecentCount && !app::RecentFiles[size_t(i)].isEmpty(); ++i) out.push_back(app::RecentFiles[size_t(i)]);
+        return out;
+    };
+    struct Case {
+        const char* what;
+        QByteArray settings;
+        std::vector<QString> opened;
+        std::vector<QString> thisRun;
+        QByteArrayList lines;
+        std::vector<QString> nextRun;
+    } cases[] = {
+        {"Cyrillic is held", "recent 0\x95/p/old.bmp\r\n\r\n", {cyr}, {full(cyr), "/p/old.bmp"},
+         {"recent 0\x95" + cp1251(full(cyr)), "recent 1\x95/p/old.bmp"}, {full(cyr), "/p/old.bmp"}},
+        {"a name outside the code page: left out, no twice-listed old line", "recent 0\x95/p/old.bmp\r\n\r\n", {intl},
+         {full(intl), "/p/old.bmp"}, {"recent 0\x95/p/old.bmp"}, {"/p/old.bmp"}},
+        {"a mix: the later entries move up", "recent 0\x95/p/old.bmp\r\n\r\n", {plain, intl, cyr},
+         {full(cyr), full(intl), full(plain), "/p/old.bmp"},
+         {"recent 0\x95" + cp1251(full(cyr)), "recent 1\x95" + cp1251(full(plain)), "recent 2\x95/p/old.bmp"},
+         {full(cyr), full(plain), "/p/old.bmp"}},
+        {"a full list: the freed key goes", "kol-vo recent\x95" "2\r\nrecent 0\x95/p/old.bmp\r\nrecent 1\x95/p/older.bmp\r\n\r\n",
+         {intl}, {full(intl), "/p/old.bmp"}, {"recent 0\x95/p/old.bmp"}, {"/p/old.bmp"}},
+    };
+    for (const Case& c : cases) {
+        restart(c.settings);
+        for (const QString& f : c.opened) ASSERT_TRUE(open(full(f))) << c.what;
+        EXPECT_EQ(shown(), c.thisRun) << c.what;
+        EXPECT_EQ((*m->mRec)(0).Caption(), CommonDialog::GetTitle(c.thisRun[0], QString())) << c.what;
+        int cancel = 0;
+        m->Form_Unload(cancel);
+        EXPECT_EQ(recentLines(), c.lines) << c.what;
+        restart(QByteArray());
+        EXPECT_EQ(shown(), c.nextRun) << c.what;
+    }
+}
+
+// A relative path on the command line names a file of the folder the program was started in:
+// the document and the recent item carry it whole, so the item opens from anywhere.
+TEST_F(MainFile, ARelativeCommandLinePathIsMadeAbsolute)
+{
+    for (auto& d : m->docs())
+        if (d) d->Unload();
+    m.reset();
+    file(QStringLiteral("rel.bmp"), bmpBytes(5, 4, qRgb(9, 9, 9)));
+    QDir().mkpath(tmp.filePath(QStringLiteral("sub")));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+    m = std::make_unique<Main>();
+    m->endProgram = [] {};
+    const app::LoadOutcome outcome = m->Form_Load({QStringLiteral("sub/../rel.bmp")});
+    QDir::setCurrent(before);
+    ASSERT_EQ(outcome, app::LoadOutcome::Running);
+    ASSERT_EQ(m->DocTop(), 0);
+    const QString whole = QDir(tmp.path()).absoluteFilePath(QStringLiteral("rel.bmp"));
+    EXPECT_EQ(m->docs()[0]->IndividName, whole);
+    EXPECT_EQ(app::RecentFiles[0], whole);
+    // From another folder the recent item still opens it.
+    m->mRec_Click(0);
+    EXPECT_EQ(m->DocTop(), 1);
+    EXPECT_EQ(boxes.count(), 0u);
 }

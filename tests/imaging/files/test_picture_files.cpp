@@ -151,6 +151,66 @@ TEST_F(PictureFiles, FormsLoaderReadsItsFormats)
     }
 }
 
+// A 64 x 64 BMP of 8 bits whose colour table holds one colour (red) while its pixels use the
+// indices 0 to 255: index (4 x + row) & 255 in each file row, uncompressed or as RLE8 runs.
+QByteArray shortTableBmp(bool rle)
+{
+    QByteArray px;
+    for (int row = 0; row < 64; ++row) {
+        for (int x = 0; x < 64; ++x) {
+            const char index = char((4 * x + row) & 255);
+            if (rle) px += '\x01';
+            px += index;
+        }
+        if (rle) px += QByteArray("\0\0", 2); // end of line
+    }
+    if (rle) px += QByteArray("\0\x01", 2); // end of bitmap
+    QByteArray b(14 + 40 + 4, '\0');
+    auto put = [&](int at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = char(v >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put(2, uint32_t(b.size() + px.size()), 4);
+    put(10, uint32_t(b.size()), 4);
+    put(14, 40, 4);
+    put(18, 64, 4);
+    put(22, 64, 4);
+    put(26, 1, 2);
+    put(28, 8, 2);
+    put(30, rle ? 1 : 0, 4); // BI_RLE8
+    put(34, uint32_t(px.size()), 4);
+    put(46, 1, 4);      // one colour in the table
+    put(54, 0xFF0000, 4); // red, as B G R 0
+    return b + px;
+}
+
+// The pixels of a short table: index 0 is the one colour, every index beyond the table is
+// black, the same on every load (nothing from outside the file shows).
+TEST_F(PictureFiles, FormsLoaderGivesBlackForIndicesBeyondTheColourTable)
+{
+    for (const bool rle : {false, true}) {
+        const QString path = file(rle ? QStringLiteral("rle8.bmp") : QStringLiteral("plain.bmp"), shortTableBmp(rle));
+        const gdi::PicturePtr first = forms::LoadPicture(path);
+        const gdi::PicturePtr second = forms::LoadPicture(path);
+        ASSERT_TRUE(first && second) << rle;
+        ASSERT_EQ(first->pixelWidth(), 64);
+        ASSERT_EQ(first->pixelHeight(), 64);
+        int wrong = 0;
+        for (int y = 0; y < 64; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                const int index = (4 * x + (63 - y)) & 255; // the file's rows run bottom up
+                const uint32_t want = index == 0 ? RGB(255, 0, 0) : RGB(0, 0, 0);
+                const uint32_t a = picturePixel(first->Handle(), x, y), b = picturePixel(second->Handle(), x, y);
+                if (a != want || b != want) {
+                    if (++wrong < 5) ADD_FAILURE() << (rle ? "RLE8" : "plain") << " at " << x << "," << y << ": " << std::hex << a << " / " << b << ", want " << want;
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0) << (rle ? "RLE8" : "plain");
+    }
+}
+
 TEST_F(PictureFiles, FormsLoaderErrors)
 {
     EXPECT_EQ(forms::LoadPicture(QString()), nullptr);
@@ -271,6 +331,11 @@ TEST_F(PictureFiles, LoadPicPsdBox)
     boxes.clear();
     optPsdMsg = true;
     EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("bad.psd"), "8BPS broken"), true); }), vb::errInvalidPicture);
+    EXPECT_EQ(boxes.count(), 0u);
+    // A file that opens but whose merged image is cut short: the open error alone, no layer box.
+    const QByteArray whole = readBytes(psd);
+    EXPECT_EQ(errorOf([&] { API::LoadPic(file(QStringLiteral("cut.psd"), whole.left(whole.size() - 3000)), true); }),
+              vb::errInvalidPicture);
     EXPECT_EQ(boxes.count(), 0u);
 }
 

@@ -8,3 +8,6 @@ grabbo_test(test_forms offscreen
 grabbo_test(test_picturebox offscreen
   SOURCES platform/forms/test_picturebox.cpp
   LIBS platform-runtime platform-gdi platform-forms Qt6::Test)
+grabbo_test(test_repaint offscreen
+  SOURCES platform/forms/test_repaint.cpp
+  LIBS platform-runtime platform-gdi platform-forms Qt6::Test)

@@ -1,0 +1,71 @@
+#include "platform/forms/WindowFrame.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QRadioButton>
+#include <QStringList>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+
+namespace forms {
+
+void setFixedDialogFrame(QWidget* window, bool fixedSize)
+{
+    if (!window) return;
+    const bool shown = window->isVisible();
+    const Qt::WindowFlags kind = window->windowFlags() & Qt::WindowType_Mask;
+    window->setWindowFlags((kind == Qt::Tool ? Qt::Tool : Qt::Dialog) | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    if (fixedSize) window->setFixedSize(window->size());
+    if (shown) window->show();
+}
+
+int titleBarWidth(const QString& title)
+{
+    QFont f = QApplication::font();
+    f.setBold(true);
+    const QFontMetrics fm(f);
+    // The icon and three title buttons, each about a line high, and the frame's margins.
+    const int button = fm.height() + 8;
+    return fm.horizontalAdvance(title) + 4 * button + 24;
+}
+
+QString wrapCaption(const QString& text, const QFontMetrics& fm, int width)
+{
+    QStringList out;
+    for (const QString& para : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (const QString& word : para.split(QLatin1Char(' '))) {
+            const QString trial = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+            if (!line.isEmpty() && fm.horizontalAdvance(trial) > width) {
+                out << line;
+                line = word;
+            } else {
+                line = trial;
+            }
+        }
+        out << line;
+    }
+    return out.join(QLatin1Char('\n'));
+}
+
+void wrapButtonCaption(QAbstractButton* button)
+{
+    if (!button) return;
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    const QStyle* st = button->style();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const int indicator = st->pixelMetric(radio ? QStyle::PM_ExclusiveIndicatorWidth : QStyle::PM_IndicatorWidth, &opt, button);
+    const int spacing = st->pixelMetric(radio ? QStyle::PM_RadioButtonLabelSpacing : QStyle::PM_CheckBoxLabelSpacing, &opt, button);
+    // The style draws the caption with a few pixels of focus margin on either side.
+    const int room = button->width() - indicator - spacing - 4;
+    QString text = button->text();
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    button->setText(wrapCaption(text, button->fontMetrics(), room));
+}
+
+} // namespace forms
