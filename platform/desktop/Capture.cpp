@@ -224,6 +224,17 @@ struct TreeWalk {
     // pass the pointer through.
     bool read(WindowNode& node, Window w, int ox, int oy, bool inClient)
     {
+        if (only) {
+            // One round trip for the geometry passes over the many windows elsewhere.
+            Window root = 0;
+            int gx = 0, gy = 0;
+            unsigned int gw = 0, gh = 0, gb = 0, depth = 0;
+            if (!XGetGeometry(d, w, &root, &gx, &gy, &gw, &gh, &gb, &depth)) return false;
+            const int l = ox + gx, t = oy + gy;
+            if (only->x < l || only->y < t || only->x >= l + static_cast<int>(gw + 2 * gb) ||
+                only->y >= t + static_cast<int>(gh + 2 * gb))
+                return false;
+        }
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly) return false;
         node.id = static_cast<HWND>(w);
@@ -276,7 +287,6 @@ class XForeignWindows final : public forms::ForeignWindows {
 public:
     HWND windowFromPoint(int x, int y) override
     {
-        syncQt(); // our own windows as Qt last mapped and moved them
         const POINT p{x, y};
         return takeWindowTree(&p).hit(x, y).window;
     }
@@ -494,22 +504,12 @@ public:
 
     POINT GetCursorPos() override
     {
-        InstanceXLock x;
-        if (!x) return {};
-        Window root = 0, child = 0;
-        int rx = 0, ry = 0, wx = 0, wy = 0;
-        unsigned int mask = 0;
-        if (!XQueryPointer(x.display(), DefaultRootWindow(x.display()), &root, &child, &rx, &ry, &wx, &wy, &mask))
-            return {};
-        return POINT{rx, ry};
+        POINT p{0, 0};
+        ::GetCursorPos(&p);
+        return p;
     }
 
-    void SetCursorPos(int px, int py) override
-    {
-        InstanceXLock x;
-        if (!x) return;
-        XWarpPointer(x.display(), None, DefaultRootWindow(x.display()), 0, 0, 0, 0, px, py);
-    }
+    void SetCursorPos(int px, int py) override { ::SetCursorPos(px, py); }
 
     bool GrabKeyboard(HWND wnd) override
     {

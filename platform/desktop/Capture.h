@@ -57,7 +57,8 @@ public:
     // that just closed) are done and drawn by the server.
     virtual void SettleScreen() = 0;
 
-    // The pointer's position in screen pixels, and moving it there (as the user would).
+    // The pointer's position in screen pixels, and moving it there (as the user would); the
+    // X server's are the forms layer's GetCursorPos and SetCursorPos.
     virtual POINT GetCursorPos() = 0;
     virtual void SetCursorPos(int x, int y) = 0;
 

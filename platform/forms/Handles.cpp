@@ -122,6 +122,12 @@ BOOL GetCursorPos(POINT* pt)
     return 1;
 }
 
+BOOL SetCursorPos(int x, int y)
+{
+    QCursor::setPos(x, y);
+    return 1;
+}
+
 BOOL GetWindowRect(HWND wnd, RECT* rc)
 {
     if (!rc) return 0;

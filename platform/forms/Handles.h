@@ -63,8 +63,10 @@ extern "C" {
 // found (0 elsewhere).
 HWND WindowFromPoint(POINT pt);
 // The pointer's place on the screen in pixels (on X11 a round trip to the server; the
-// offscreen platform keeps the place QCursor::setPos gave it).
+// offscreen platform keeps the place QCursor::setPos gave it), and moving it there on the
+// server as if the user had (not synthetic input).
 BOOL GetCursorPos(POINT* pt);
+BOOL SetCursorPos(int x, int y);
 BOOL GetWindowRect(HWND wnd, RECT* rc);
 BOOL GetClientRect(HWND wnd, RECT* rc);
 HWND GetParent(HWND wnd);

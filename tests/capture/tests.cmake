@@ -11,3 +11,7 @@ grabbo_test(test_captures_x11 x11 SOURCES capture/test_captures_x11.cpp LIBS gra
 
 # The captures of the real main window on an X server.
 grabbo_test(test_capture_main_x11 x11 SOURCES capture/test_capture_main_x11.cpp LIBS grabbo-app ${X11_LIBRARIES})
+
+# The overlays on a real X server: pattern windows of a second client, xdotool, the grabs and
+# the stacking as other clients see them.
+grabbo_test(test_overlays_x11 x11 SOURCES capture/test_overlays_x11.cpp LIBS grabbo-capture ${X11_LIBRARIES})
