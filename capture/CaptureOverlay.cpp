@@ -166,6 +166,7 @@ void CaptureOverlay::Form_Load()
         SetBkMode(hDC(), TRANSPARENT);
         Helpa_->Refresh();
         grabTicks_ = 0;
+        keysSince_ = 0;
         Timer1.setEnabled(true);
     });
 }
@@ -207,6 +208,7 @@ void CaptureOverlay::Form_Paint() { guard([&] { onPaint(); }); }
 
 void CaptureOverlay::Form_KeyDown(int& KeyCode, int Shift)
 {
+    if (keyTimestamp() != 0 && keyTimestamp() < keysSince_) return;
     guard([&] {
         struct Key {
             int& held;
@@ -330,7 +332,12 @@ void CaptureOverlay::tryGrab()
     desktop::CaptureSource& src = desktop::captureSource();
     if (!keyboardHeld_) {
         keyboardHeld_ = src.GrabKeyboard(hWnd());
-        if (keyboardHeld_) grabKeyboard(); // Qt routes the keys to this window
+        if (keyboardHeld_) {
+            // Keys pressed before the keyboard was ours (the chord that opened the overlay, still
+            // on its way to the main window) are not the overlay's.
+            if (!keysSince_) keysSince_ = src.ServerTime();
+            grabKeyboard(); // Qt routes the keys to this window
+        }
     }
     if (!pointerHeld_) pointerHeld_ = src.GrabPointer(hWnd());
 }

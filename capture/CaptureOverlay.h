@@ -175,6 +175,7 @@ private:
     bool keyboardHeld_ = false, pointerHeld_ = false;
     int grabTicks_ = 0;
     int eventKey_ = 0; // the virtual key of the key event in hand
+    unsigned long long keysSince_ = 0; // the window system's time when the keyboard became ours
 };
 
 } // namespace capture

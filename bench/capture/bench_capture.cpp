@@ -119,6 +119,7 @@ public:
     bool IsTopmost(HWND w) override { return real_.IsTopmost(w); }
     void RaiseWindow(HWND w) override { real_.RaiseWindow(w); }
     std::vector<RECT> Monitors() override { return real_.Monitors(); }
+    unsigned long long ServerTime() override { return real_.ServerTime(); }
     int VirtualKeyOfScanCode(unsigned c) override { return real_.VirtualKeyOfScanCode(c); }
     desktop::WindowTree SnapshotWindows() override { return real_.SnapshotWindows(); }
 

@@ -566,6 +566,24 @@ public:
         if (x) XRaiseWindow(x.display(), xw);
     }
 
+    unsigned long long ServerTime() override
+    {
+        // A property change on a window of our own: its notification carries the time.
+        InstanceXLock x;
+        if (!x) return 0;
+        Display* d = x.display();
+        if (!clock_) {
+            XSetWindowAttributes a{};
+            a.event_mask = PropertyChangeMask;
+            clock_ = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &a);
+        }
+        const Atom prop = XInternAtom(d, "GRABBO_TIME", False);
+        XChangeProperty(d, clock_, prop, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent e{};
+        XWindowEvent(d, clock_, PropertyChangeMask, &e);
+        return e.xproperty.time;
+    }
+
     std::vector<RECT> Monitors() override
     {
         std::vector<RECT> out;
@@ -672,6 +690,7 @@ private:
     }
 
     std::array<bool, 256> down_{};
+    Window clock_ = 0;
     bool snapToggle_ = false;
     bool numLock_ = false;
     QElapsedTimer read_;

@@ -73,6 +73,10 @@ public:
     virtual bool IsTopmost(HWND wnd) = 0;
     virtual void RaiseWindow(HWND wnd) = 0;
 
+    // The window system's time now, in the clock of its input events (a key event with an
+    // earlier time happened before this moment); 0 where there is no such clock.
+    virtual unsigned long long ServerTime() = 0;
+
     // The monitors' rectangles in screen pixels (at least the virtual screen itself).
     virtual std::vector<RECT> Monitors() = 0;
     // The virtual-key code of the key with this native scan code (by its place, as above); 0

@@ -370,12 +370,18 @@ void Form::changeEvent(QEvent* e)
 
 bool Form::keyDown(QKeyEvent* e, bool press)
 {
-    struct ScanCode {
-        unsigned& held;
-        unsigned before;
-        ~ScanCode() { held = before; }
-    } scan{keyScanCode_, keyScanCode_};
+    struct KeyOfEvent {
+        Form& f;
+        unsigned scan;
+        unsigned long long time;
+        ~KeyOfEvent()
+        {
+            f.keyScanCode_ = scan;
+            f.keyTimestamp_ = time;
+        }
+    } before{*this, keyScanCode_, keyTimestamp_};
     keyScanCode_ = e->nativeScanCode();
+    keyTimestamp_ = e->timestamp();
     int code = vbKeyCode(e->key());
     const int shift = shiftMask(e->modifiers());
     if (press) {

@@ -99,6 +99,8 @@ public:
     // The native scan code of the key event being handled (0 outside a key event, or when the
     // window system gives none).
     unsigned keyScanCode() const { return keyScanCode_; }
+    // The window system's time of that key event (0 outside one).
+    unsigned long long keyTimestamp() const { return keyTimestamp_; }
 
     // DrawSurface
     HWND hWnd() const override;
@@ -170,6 +172,7 @@ private:
     bool paintPending_ = false;
     bool exposeWatched_ = false;
     unsigned keyScanCode_ = 0;
+    unsigned long long keyTimestamp_ = 0;
 };
 
 } // namespace forms

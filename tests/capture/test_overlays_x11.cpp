@@ -63,7 +63,14 @@ bool waitFor(const std::function<bool()>& done, int ms)
 // xdotool with its arguments; the events it makes are then handled.
 void xdo(const QStringList& args)
 {
-    ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), args), 0) << args.join(' ').toStdString();
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    ASSERT_TRUE(p.waitForStarted());
+    while (p.state() != QProcess::NotRunning) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        p.waitForFinished(5);
+    }
+    ASSERT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
     pump(60);
 }
 // A key as a user presses it: down, 50 ms, up.

@@ -86,6 +86,7 @@ public:
         topmost = w;
         ++raises;
     }
+    unsigned long long ServerTime() override { return serverTime; }
     std::vector<RECT> Monitors() override
     {
         if (!monitors.empty()) return monitors;
@@ -122,6 +123,7 @@ public:
     int keyboardGrabs = 0, pointerGrabs = 0, releases = 0, raises = 0, settles = 0, snapshots = 0;
     std::vector<RECT> monitors;
     desktop::WindowTree tree;
+    unsigned long long serverTime = 0;
 };
 
 } // namespace testing_support
