@@ -439,6 +439,7 @@ void Main::buildMenus()
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     connectFileCommands();
     connectDialogCommands();
+    connectWindowCommands();
 }
 
 controls::cPicInMenu& Main::picInMenu()

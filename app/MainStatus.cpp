@@ -84,9 +84,13 @@ void Main::Timer1_Timer()
         return;
     }
 
-    PrintColorsVal(vb::Long(clr1->BackColor()));
     document::frmRis* doc = ActiveDocument();
     const HWND picture = doc ? forms::hwndOf(&doc->im()) : 0;
+    // The readout falls back to the primary colour, unless this tick ends in the picture row
+    // and shows the screen colour there: it is then drawn once, not twice.
+    const bool pictureColour = doc && under == picture && !doc->PleaseNoShoColor && !btnStamp->InFocus() &&
+                               !Command1->InFocus();
+    if (!pictureColour) PrintColorsVal(vb::Long(clr1->BackColor()));
     if (!doc || doc->PleaseNoShoColor || under != picture) ShapePicSelColor->hide();
 
     // The hint table, in its order: the first row that holds sets the text.

@@ -34,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/OwnXServer.h" // Xlib inside: after the Qt headers
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -201,22 +202,7 @@ private:
 int main(int argc, char** argv)
 {
     // An X server of the benchmark's own size unless one is named.
-    QProcess xvfb;
-    if (!getenv("GRABBO_BENCH_DISPLAY")) {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":149"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("3840x2160x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        setenv("DISPLAY", ":149", 1);
-        for (int i = 0; i < 100; ++i) {
-            if (Display* d = XOpenDisplay(nullptr)) {
-                XCloseDisplay(d);
-                break;
-            }
-            QThread::msleep(50);
-        }
-    } else {
-        setenv("DISPLAY", getenv("GRABBO_BENCH_DISPLAY"), 1);
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    bench_support::OwnXServer xserver(":149", "3840x2160x24");
     forms::fixPixelScale();
     auto app = std::make_unique<QApplication>(argc, argv);
     desktop::installScreen();
@@ -229,9 +215,5 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // The connections of this process stay open to the end: stop the server and leave at once,
-    // before anything reads from a connection whose server went.
-    std::fflush(stdout);
-    if (xvfb.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb.processId()), SIGTERM);
-    std::_Exit(0);
+    xserver.finish();
 }

@@ -17,19 +17,16 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <benchmark/benchmark.h>
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
-#include <sys/types.h>
 
+#include "bench/OwnXServer.h" // Xlib inside: after the Qt headers
 #include <X11/Xlib.h>
 
 namespace {
@@ -129,22 +126,7 @@ private:
 int main(int argc, char** argv)
 {
     // An X server of the benchmark's own unless one is named.
-    QProcess xvfb;
-    if (!getenv("GRABBO_BENCH_DISPLAY")) {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":147"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("1280x1024x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        setenv("DISPLAY", ":147", 1);
-        for (int i = 0; i < 100; ++i) {
-            if (Display* d = XOpenDisplay(nullptr)) {
-                XCloseDisplay(d);
-                break;
-            }
-            QThread::msleep(50);
-        }
-    } else {
-        setenv("DISPLAY", getenv("GRABBO_BENCH_DISPLAY"), 1);
-    }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
+    bench_support::OwnXServer xserver(":147", "1280x1024x24");
     QTemporaryDir home, store;
     setenv("GRABBO_HOME", QFile::encodeName(home.path()).constData(), 1);
     setenv("GRABBO_REGISTRY", QFile::encodeName(store.path() + QStringLiteral("/registry")).constData(), 1);
@@ -180,9 +162,5 @@ int main(int argc, char** argv)
         benchmark::Shutdown();
         gMain = nullptr;
     }
-    // Stop the server and leave at once, before anything reads from a connection whose
-    // server went.
-    std::fflush(stdout);
-    if (xvfb.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb.processId()), SIGTERM);
-    std::_Exit(0);
+    xserver.finish();
 }

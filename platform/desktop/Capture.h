@@ -101,4 +101,8 @@ void setCaptureSource(CaptureSource* source); // nullptr: the X server's again
 // is enough.
 void installScreen();
 
+// The number of requests the desktop layer's X connection has sent so far (tests and
+// benchmarks count what a step asks of the server); 0 without a display.
+unsigned long requestsSent();
+
 } // namespace desktop

@@ -66,7 +66,7 @@ extern "C" {
 BOOL AlphaBlend(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int sw, int sh, BLENDFUNCTION bf)
 {
     DC* dst = lookupDC(hd);
-    DC* src = lookupDC(hs);
+    DC* src = lookupDCForRead(hs);
     if (!dst || !src)
         return 0;
     if (bf.BlendOp != AC_SRC_OVER || bf.BlendFlags != 0 || (bf.AlphaFormat != 0 && bf.AlphaFormat != AC_SRC_ALPHA))
@@ -143,7 +143,7 @@ BOOL GdiAlphaBlend(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, i
 BOOL TransparentBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int sw, int sh, UINT key)
 {
     DC* dst = lookupDC(hd);
-    DC* src = lookupDC(hs);
+    DC* src = lookupDCForRead(hs);
     if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return 0;
     if (src->surface != Surface::Screen && !src->bitmap)

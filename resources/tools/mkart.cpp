@@ -1,7 +1,7 @@
 // Draws the program's pictures into the program folder's art/ folder: the toolbar button
 // pictures, the menu picture strip, the tool-button pictures, the tool pointers, the colour
-// picker's cross, the swap picture, the colour palette, the background texture and the about
-// box's background.
+// picker's cross, the swap picture, the colour palette, the background texture, the about
+// box's background and the page buttons of the options window.
 //
 // Every picture is one drawing function on a 16 x 16 grid; the 13-pixel menu pieces use the
 // same functions with the grid mapped onto 13 pixels, so a command looks the same in its
@@ -582,6 +582,51 @@ void drawMail(Pic& g)
     g.line(8, 9, 15, 3, K);
 }
 
+// ---- the page buttons of the options window (32 x 32) -----------------------------------
+
+// General options: a list of ticked and clear boxes.
+void drawPageGeneral(Pic& g)
+{
+    page(g, 1, 0, 14, 15);
+    for (int i = 0; i < 3; ++i) {
+        const double y = 3 + 4 * i;
+        g.rect(3, y, 5.5, y + 2.5, K, W);
+        if (i != 1) {
+            g.line(3.5, y + 1.2, 4.2, y + 2, Gr);
+            g.line(4.2, y + 2, 5.5, y, Gr);
+        }
+        g.line(7, y + 1.2, 12, y + 1.2, G2);
+    }
+}
+
+// Toolbars: a window with a row of buttons under its title.
+void drawPageToolbars(Pic& g)
+{
+    window(g, 0, 1, 15, 14, Bn);
+    for (int i = 0; i < 4; ++i) g.rect(1.5 + 3.2 * i, 4.5, 3.8 + 3.2 * i, 7, K, i == 1 ? Y : G1);
+    g.fill(1, 8, 14, 13, W);
+}
+
+// Sounds: a loudspeaker and its waves.
+void drawPageSounds(Pic& g)
+{
+    g.poly({{1, 5.5}, {4, 5.5}, {8, 2}, {8, 13}, {4, 9.5}, {1, 9.5}}, K, G1);
+    g.arc(6, 4.5, 11, 10.5, -60, 120, B, 1);
+    g.arc(5, 2, 14, 13, -60, 120, B, 1);
+}
+
+// Languages: two speech bubbles, one with the Latin "A", one with lines of text.
+void drawPageLanguages(Pic& g)
+{
+    g.poly({{0, 0}, {9, 0}, {9, 7}, {4, 7}, {2, 9}, {2, 7}, {0, 7}}, K, W);
+    g.line(2, 6, 4.5, 1, B);
+    g.line(4.5, 1, 7, 6, B);
+    g.line(3, 4.5, 6, 4.5, B);
+    g.poly({{5, 6}, {15, 6}, {15, 13}, {13, 13}, {13, 15}, {11, 13}, {5, 13}}, K, Y);
+    g.line(7, 8.5, 13, 8.5, K);
+    g.line(7, 10.5, 12, 10.5, K);
+}
+
 // ---- Tools -----------------------------------------------------------------------------
 
 void drawPencil(Pic& g)
@@ -728,6 +773,10 @@ const std::vector<Named> kMenuPieces = {
     // Help
     {"mHelp", drawHelp}, {"mAbout", drawAbout}, {"mPage", drawWebSite}, {"mMail", drawMail},
 };
+
+// The page buttons of the options window, optTip(0) to optTip(3).
+const std::vector<Named> kPages = {{"optTip0", drawPageGeneral}, {"optTip1", drawPageToolbars},
+                                   {"optTip2", drawPageSounds}, {"optTip3", drawPageLanguages}};
 
 // The tool buttons, in palette order.
 const std::vector<Named> kTools = {{"iPenc", drawPencil},     {"iLastik", drawEraser},   {"iPipetka", drawPipette},
@@ -972,6 +1021,7 @@ int main(int argc, char** argv)
     for (const auto* bar : {&kTBFile, &kTBEdit, &kTBCapture, &kTBPicture})
         for (const Named& n : *bar) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
     for (const Named& n : kTools) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
+    for (const Named& n : kPages) ok &= save(icon(n, 32), dir, QString::fromLatin1(n.file));
     ok &= save(menuStrip(), dir, QStringLiteral("Small"));
     ok &= save(icon(Named{"Grabbo", drawProgram}, 32), dir, QStringLiteral("Grabbo"));
     for (const Pointer& ptr : pointers()) {

@@ -14,6 +14,7 @@
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeScreenSource.h"
 #include "tests/support/FakeTimers.h"
+#include "tests/support/MainWindowTest.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
 
@@ -55,12 +56,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m)
-            for (auto& d : m->docs())
-                if (d) {
-                    d->bIsEdit = false;
-                    d->Unload();
-                }
+        if (m) testing_support::unloadDocuments(*m);
         m.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         document::lastX = 0;
