@@ -182,7 +182,7 @@ public:
     // Shows the kept image on the window again (the transient drawing goes); RefreshRect does
     // it for a rectangle of pixels only.
     void Refresh();
-    void RefreshRect(const RECT& r) { syncWindow(r); }
+    void RefreshRect(const RECT& r);
 
     // Units.
     int toPixelsX(double v) const;

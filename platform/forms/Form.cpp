@@ -326,10 +326,11 @@ void Form::firePaint()
     paintPending_ = false;
     const QRegion region = invalid_;
     invalid_ = QRegion();
-    if (!loaded_ || region.isEmpty()) return;
+    // With AutoRedraw on the window shows the kept image already, and no Paint is raised.
+    if (!loaded_ || region.isEmpty() || canvas_.AutoRedraw()) return;
     fit();
     for (const QRect& r : region) canvas_.RefreshRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
-    if (!canvas_.AutoRedraw()) dispatchEvent([this] { Form_Paint(); });
+    dispatchEvent([this] { Form_Paint(); });
 }
 
 void Form::Refresh()
@@ -348,7 +349,8 @@ void Form::paintEvent(QPaintEvent* e)
 {
     fit();
     QPainter p(this);
-    canvas_.paint(p, 0, 0, e->rect());
+    // Part by part: a frame's four thin strips are not its whole box.
+    for (const QRect& r : e->region()) canvas_.paint(p, 0, 0, r);
 }
 
 void Form::resizeEvent(QResizeEvent*)
@@ -410,7 +412,7 @@ bool Form::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Expose && watched == windowHandle()) {
         // Exposures are rare (the first showing, a window above that goes): the whole window.
-        if (windowHandle()->isExposed()) invalidate(nullptr);
+        if (windowHandle()->isExposed() && !canvas_.AutoRedraw()) invalidate(nullptr);
         return false;
     }
     if (keyPreview_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched != this) {

@@ -283,6 +283,36 @@ void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed)
     paintCoverage(dc, cov, penRaw(dc, *dc.bitmap, pen.color), penRaw(dc, *dc.bitmap, dc.bkColor));
 }
 
+// The four edges of a rectangle (corners inclusive) with a one-pixel pen, each its own
+// change; the dash pattern carries on round the corners.
+void strokeRectEdges(DC& dc, int l, int t, int r, int b)
+{
+    const PenInfo pen = penOf(dc);
+    if (pen.none || !drawable(&dc))
+        return;
+    const auto& pattern = dashes(pen.style);
+    const bool opaque = dc.bkMode == OPAQUE;
+    const uint32_t fg = penRaw(dc, *dc.bitmap, pen.color), bg = penRaw(dc, *dc.bitmap, dc.bkColor);
+    const QPoint corners[4] = {QPoint(l, t), QPoint(r, t), QPoint(r, b), QPoint(l, b)};
+    int phase = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPoint a = corners[i], z = corners[(i + 1) % 4];
+        if (a == z && !(l == r && t == b && i == 0)) continue;
+        const int x0 = std::max(std::min(a.x(), z.x()), -1), y0 = std::max(std::min(a.y(), z.y()), -1);
+        const int x1 = std::min(std::max(a.x(), z.x()) + 1, dc.width() + 1), y1 = std::min(std::max(a.y(), z.y()) + 1, dc.height() + 1);
+        if (x0 >= x1 || y0 >= y1) {
+            phase += std::abs(z.x() - a.x()) + std::abs(z.y() - a.y());
+            continue;
+        }
+        Coverage cov(x0, y0, x1, y1);
+        if (a == z)
+            cov.set(a.x(), a.y(), 1); // a one-pixel rectangle
+        else
+            thinLine(cov, a.x(), a.y(), z.x(), z.y(), pattern, phase, opaque);
+        paintCoverage(dc, cov, fg, bg);
+    }
+}
+
 // Outlines a shape given as the pixels of its outer and inner areas.
 void strokeRing(DC& dc, const QRegion& outer, const QRegion& inner)
 {
@@ -351,11 +381,12 @@ BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make, bool rectangle = 
         orr = r;
         ob = b;
     }
-    if (rectangle && w == 1 && !dashes(pen.style).empty() && r > l && b > t) {
-        // A styled pen runs its pattern round the rectangle from the top-left corner,
-        // clockwise; the gaps follow the background mode as a line's do.
+    if (rectangle && w == 1 && !insideFrame && r > l && b > t) {
+        // A one-pixel outline, edge by edge, so that what changed is told as four thin strips
+        // rather than the whole box. A styled pen runs its pattern round from the top-left
+        // corner, clockwise; the gaps follow the background mode as a line's do.
         fillRegionRop2(*dc, make(l + 1, t + 1, r - 1, b - 1), dc->brush);
-        strokePolyline(*dc, {QPoint(l, t), QPoint(r - 1, t), QPoint(r - 1, b - 1), QPoint(l, b - 1)}, true);
+        strokeRectEdges(*dc, l, t, r - 1, b - 1);
         return 1;
     }
     const QRegion outer = make(ol, ot, orr, ob);
