@@ -536,6 +536,7 @@ void printOutside(const Figures& f)
     const double per = (f.docs[5] - f.idle) / 5;
     std::printf("added per open document: %.1f MB = %.2f frames (first %.1f MB = %.2f frames)\n", per, per / frameMB,
                 f.docs[1] - f.idle, (f.docs[1] - f.idle) / frameMB);
+}
 
 // ---- the overlays ---------------------------------------------------------------------------
 
