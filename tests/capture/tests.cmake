@@ -15,3 +15,8 @@ grabbo_test(test_capture_main_x11 x11 SOURCES capture/test_capture_main_x11.cpp 
 # The overlays on a real X server: pattern windows of a second client, xdotool, the grabs and
 # the stacking as other clients see them.
 grabbo_test(test_overlays_x11 x11 SOURCES capture/test_overlays_x11.cpp LIBS grabbo-capture ${X11_LIBRARIES})
+
+# The overlays on X servers of the test's own: two monitors of unequal size (RandR monitors on
+# one root), and 192 DPI with a scale factor in the environment.
+grabbo_test(test_overlay_screens_x11 x11 SOURCES capture/test_overlay_screens_x11.cpp
+  LIBS grabbo-capture ${X11_LIBRARIES} X11::Xrandr)
