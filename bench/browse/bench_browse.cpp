@@ -12,13 +12,12 @@
 // Printed: the time ratios ours / QImageReader and ours / ImageMagick over the files all three
 // read, whole and per format; the longest tick and the worst lateness of a 10 ms probe timer
 // during our fill, with the file of the longest tick; the canvas memory for the folder and for
-// 10 000 tiny pictures.
+// 10 000 tiny pictures. GRABBO_BENCH_VERBOSE=1 lists each entry's tick and what became of it.
 #include "app/frmBrowse.h"
 
 #include "base/modLanguage.h"
 #include "bench/ScreenshotPicture.h"
 #include "imaging/API.h"
-#include "platform/runtime/RuntimeError.h"
 #include "imaging/KitLibrary.h"
 #include "platform/forms/FolderLists.h"
 #include "platform/forms/MsgBox.h"
@@ -155,9 +154,12 @@ void ours(benchmark::State& st)
             const double s = t.nsecsElapsed() / 1e9;
             const QString name = b.folderFiles.value(index);
             if (!name.isEmpty()) perFile[name] = s;
-            if (qEnvironmentVariableIsSet("GRABBO_BENCH_VERBOSE"))
-                std::fprintf(stderr, "%-28s %8.1f ms  thumbnails %d  error %d\n", qPrintable(name), s * 1000, b.thumbCount,
-                             vb::Err().Number);
+            if (qEnvironmentVariableIsSet("GRABBO_BENCH_VERBOSE")) {
+                const bool tried = b.thumbCount > 0 && b.shownFiles.value(b.thumbCount - 1) == name;
+                const bool drawn = tried && b.thumbRegions.at(static_cast<size_t>(b.thumbCount - 1)) != nullptr;
+                std::fprintf(stderr, "%-28s %8.1f ms  %s\n", qPrintable(name), s * 1000,
+                             drawn ? "thumbnail" : tried ? "not read" : "not tried");
+            }
             if (s > longest) {
                 longest = s;
                 longestFile = name;
