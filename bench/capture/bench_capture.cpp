@@ -90,27 +90,45 @@ void xGetImage(benchmark::State& st)
     XCloseDisplay(d);
 }
 
+// An XImage of w x h in shared memory on a connection.
+struct ShmImage {
+    Display* d;
+    XShmSegmentInfo info{};
+    XImage* img;
+    ShmImage(Display* display, int w, int h) : d(display)
+    {
+        img = XShmCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, nullptr, &info,
+                              unsigned(w), unsigned(h));
+        info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * h, IPC_CREAT | 0600);
+        info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+        info.readOnly = False;
+        XShmAttach(d, &info);
+        XSync(d, False);
+        shmctl(info.shmid, IPC_RMID, nullptr);
+    }
+    ~ShmImage()
+    {
+        XShmDetach(d, &info);
+        XSync(d, False);
+        shmdt(info.shmaddr);
+        img->data = nullptr;
+        XDestroyImage(img);
+    }
+    ShmImage(const ShmImage&) = delete;
+    ShmImage& operator=(const ShmImage&) = delete;
+};
+
 void xShmGetImage(benchmark::State& st)
 {
     Display* d = XOpenDisplay(nullptr);
-    XShmSegmentInfo info{};
-    XImage* img = XShmCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, nullptr,
-                                  &info, W, H);
-    info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * H, IPC_CREAT | 0600);
-    info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-    XShmAttach(d, &info);
-    XSync(d, False);
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    for (auto _ : st) {
-        XShmGetImage(d, DefaultRootWindow(d), img, 0, 0, AllPlanes);
-        benchmark::DoNotOptimize(img->data);
+    {
+        ShmImage shm(d, W, H);
+        for (auto _ : st) {
+            XShmGetImage(d, DefaultRootWindow(d), shm.img, 0, 0, AllPlanes);
+            benchmark::DoNotOptimize(shm.img->data);
+        }
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
-    XShmDetach(d, &info);
-    XSync(d, False);
-    shmdt(info.shmaddr);
-    img->data = nullptr;
-    XDestroyImage(img);
     XCloseDisplay(d);
 }
 
@@ -222,7 +240,9 @@ class ProgramRun {
 public:
     ProgramRun()
     {
-        const QString build = QStringLiteral(GRABBO_PROGRAM_DIR);
+        // GRABBO_BENCH_PROGRAM names another program folder (an older build, to compare).
+        const QByteArray other = qgetenv("GRABBO_BENCH_PROGRAM");
+        const QString build = other.isEmpty() ? QStringLiteral(GRABBO_PROGRAM_DIR) : QString::fromLocal8Bit(other);
         for (const char* f : {"Russian.lng", "libmpng.so"})
             QFile::copy(build + u'/' + QLatin1String(f), home_.path() + u'/' + QLatin1String(f));
         QDir(home_.path()).mkpath(QStringLiteral("art"));
@@ -285,15 +305,11 @@ private:
 
 class Watcher {
 public:
-    Watcher()
-    {
-        d_ = XOpenDisplay(nullptr);
-        full_ = makeImage(W, H, fullInfo_);
-    }
+    Watcher() : d_(XOpenDisplay(nullptr)), full_(std::make_unique<ShmImage>(d_, W, H)) {}
     ~Watcher()
     {
-        if (probe_) dropImage(probe_, probeInfo_);
-        dropImage(full_, fullInfo_);
+        probe_.reset();
+        full_.reset();
         XCloseDisplay(d_);
     }
     static double now()
@@ -328,17 +344,17 @@ public:
     // The whole screen as it is now.
     std::vector<uint32_t> screen()
     {
-        XShmGetImage(d_, DefaultRootWindow(d_), full_, 0, 0, AllPlanes);
+        XShmGetImage(d_, DefaultRootWindow(d_), full_->img, 0, 0, AllPlanes);
         std::vector<uint32_t> out(size_t(W) * H);
         for (int y = 0; y < H; ++y)
-            std::memcpy(out.data() + size_t(y) * W, full_->data + size_t(y) * full_->bytes_per_line, size_t(W) * 4);
+            std::memcpy(out.data() + size_t(y) * W, full_->img->data + size_t(y) * full_->img->bytes_per_line, size_t(W) * 4);
         return out;
     }
     // The probe: a square of the screen where a new document shows, and how it looks without one.
     void setProbe(QRect r, const std::vector<uint32_t>& without)
     {
         probeRect_ = r;
-        probe_ = makeImage(r.width(), r.height(), probeInfo_);
+        probe_ = std::make_unique<ShmImage>(d_, r.width(), r.height());
         base_.clear();
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) base_.push_back(without[size_t(y) * W + x] & 0xFFFFFF);
@@ -346,10 +362,10 @@ public:
     // The share of the probe's pixels that differ from the screen without a document.
     double changed()
     {
-        XShmGetImage(d_, DefaultRootWindow(d_), probe_, probeRect_.x(), probeRect_.y(), AllPlanes);
+        XShmGetImage(d_, DefaultRootWindow(d_), probe_->img, probeRect_.x(), probeRect_.y(), AllPlanes);
         size_t diff = 0, i = 0;
         for (int y = 0; y < probeRect_.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(probe_->data + size_t(y) * probe_->bytes_per_line);
+            const auto* row = reinterpret_cast<const uint32_t*>(probe_->img->data + size_t(y) * probe_->img->bytes_per_line);
             for (int x = 0; x < probeRect_.width(); ++x, ++i) diff += (row[x] & 0xFFFFFF) != base_[i];
         }
         return double(diff) / double(base_.size());
@@ -370,7 +386,7 @@ public:
         std::vector<double> t;
         for (int i = 0; i < 15; ++i) {
             const double a = now();
-            XShmGetImage(d_, DefaultRootWindow(d_), full_, 0, 0, AllPlanes);
+            XShmGetImage(d_, DefaultRootWindow(d_), full_->img, 0, 0, AllPlanes);
             t.push_back(now() - a);
         }
         return median(t);
@@ -385,32 +401,8 @@ public:
 
 private:
     KeyCode keycode(const char* name) { return XKeysymToKeycode(d_, XStringToKeysym(name)); }
-    XImage* makeImage(int w, int h, XShmSegmentInfo& info)
-    {
-        XImage* img = XShmCreateImage(d_, DefaultVisual(d_, DefaultScreen(d_)), DefaultDepth(d_, DefaultScreen(d_)), ZPixmap,
-                                      nullptr, &info, unsigned(w), unsigned(h));
-        info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * h, IPC_CREAT | 0600);
-        info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-        info.readOnly = False;
-        XShmAttach(d_, &info);
-        XSync(d_, False);
-        shmctl(info.shmid, IPC_RMID, nullptr);
-        return img;
-    }
-    void dropImage(XImage* img, XShmSegmentInfo& info)
-    {
-        XShmDetach(d_, &info);
-        XSync(d_, False);
-        shmdt(info.shmaddr);
-        img->data = nullptr;
-        XDestroyImage(img);
-    }
-
     Display* d_ = nullptr;
-    XImage* full_ = nullptr;
-    XShmSegmentInfo fullInfo_{};
-    XImage* probe_ = nullptr;
-    XShmSegmentInfo probeInfo_{};
+    std::unique_ptr<ShmImage> full_, probe_;
     QRect probeRect_;
     std::vector<uint32_t> base_;
 };
@@ -734,7 +726,7 @@ int main(int argc, char** argv)
     // The program as a user meets it, first: nothing of this process may stand in its way yet.
     Figures outside;
     const bool withOutside = !getenv("GRABBO_BENCH_NO_OUTSIDE");
-    if (withOutside) outsideMeasures(outside, 5, 15);
+    if (withOutside) outsideMeasures(outside, 8, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Grabbo_screen_BitBlt", grabbo)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("XShmGetImage", xShmGetImage)->Unit(benchmark::kMillisecond);

@@ -760,6 +760,15 @@ public:
         return seg;
     }
 
+    // Whether a segment for a grab of w x h waits.
+    bool waiting(Display* d, int w, int h)
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        for (const ShmSegment* s : free_)
+            if (s->display == d && s->image->width == w && s->image->height == h) return true;
+        return false;
+    }
+
     // Back for the next grab of its size; past two waiting ones, freed. One waits for the next
     // capture for good; a second one goes after a while without use.
     void giveBack(ShmSegment* seg)
@@ -850,6 +859,20 @@ private:
     ShmSegment* seg_;
 };
 
+void prepareScreenSegment();
+
+// Makes a screen-sized segment ready a little later, unless one waits already.
+void prepareScreenSegmentSoon()
+{
+    static bool scheduled = false;
+    if (scheduled || !QCoreApplication::instance()) return;
+    scheduled = true;
+    QTimer::singleShot(300, QCoreApplication::instance(), [] {
+        scheduled = false;
+        prepareScreenSegment();
+    });
+}
+
 class XScreenSource final : public gdi::ScreenSource {
 public:
     bool grab(int x, int y, int w, int h, uint8_t* out, int stride) override
@@ -929,6 +952,9 @@ public:
             segments().giveBack(seg);
             return nullptr;
         }
+        // The segment now belongs to a picture: the next screen capture finds another one
+        // ready, made while the program is idle.
+        if (w == ra.width && h == ra.height) prepareScreenSegmentSoon();
         try {
             return std::make_shared<ShmStore>(seg);
         } catch (const std::bad_alloc&) {
@@ -958,6 +984,7 @@ void prepareScreenSegment()
     Display* d = lx.display();
     XWindowAttributes ra{};
     if (!XGetWindowAttributes(d, DefaultRootWindow(d), &ra) || ra.width <= 0 || ra.height <= 0) return;
+    if (segments().waiting(d, ra.width, ra.height)) return;
     if (ShmSegment* seg = segments().take(d, ra, ra.width, ra.height)) {
         XShmGetImage(d, DefaultRootWindow(d), seg->image, 0, 0, AllPlanes);
         segments().giveBack(seg);
