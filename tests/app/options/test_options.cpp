@@ -11,6 +11,7 @@
 #include "controls/picLogo.h"
 #include "platform/runtime/AppPath.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/FakeTimers.h"
 #include "tests/support/LoadedMain.h"
