@@ -16,6 +16,7 @@
 #include "tests/support/FakeTimers.h"
 #include "tests/support/LoadedMain.h"
 #include "tests/support/SoundFixtures.h"
+#include "tests/support/Errors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,11 +149,7 @@ TEST_F(Options, AGreyedBoxIsWrittenBackAsTwoAndOtherNumbersAreRefused)
         EXPECT_THROW(frmOptions::setCheckValue(box, vb::Integer(bad)), vb::RuntimeError) << bad;
         EXPECT_EQ(box.checkState(), Qt::PartiallyChecked) << bad;
     }
-    try {
-        frmOptions::setCheckValue(box, 3);
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 380);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { frmOptions::setCheckValue(box, 3); }), 380);
 }
 
 // ---- the language page -----------------------------------------------------------------------

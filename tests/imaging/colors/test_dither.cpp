@@ -6,6 +6,7 @@
 #include "imaging/cDib.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -244,12 +245,7 @@ TEST(Dither, OtherKindsAndDepths)
     cDib d24, out;
     cPal8bpp p;
     ASSERT_TRUE(d24.Create(4, 4, 24));
-    int number = 0;
-    try {
-        md::DitherDib(d24, out, p);
-    } catch (const vb::RuntimeError& e) {
-        number = e.number();
-    }
+    const int number = testing_support::errorOf([&] { md::DitherDib(d24, out, p); });
     EXPECT_EQ(number, 5);
 }
 

@@ -17,6 +17,7 @@
 #include "tests/support/Files.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
+#include "tests/support/Errors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -189,12 +190,7 @@ TEST_F(SaveDialog, StoredOptionsAtLoad)
         ModOPC::WriteOpt(QLatin1String(key), QLatin1String(value));
         saveExt = QStringLiteral("jpg");
         strTmp = target("c.jpg");
-        int number = 0;
-        try {
-            frmOutputDialog::ShowModal();
-        } catch (const vb::RuntimeError& e) {
-            number = e.number();
-        }
+        const int number = testing_support::errorOf([&] { frmOutputDialog::ShowModal(); });
         EXPECT_NE(number, 0) << value;
         EXPECT_EQ(strTmp, kFailed);
         EXPECT_FALSE(QFile::exists(target("c.jpg")));
