@@ -69,9 +69,12 @@ TEST(RandomAndClock, OneProcessGeneratorThatTestsReplace)
 {
     // The runtime's own sequence, from its initial state.
     LcgRandom lcg;
+    EXPECT_FLOAT_EQ(lcg.last(), 0.01953125f); // nothing drawn yet: the initial state 327680 / 2^24
     EXPECT_NEAR(lcg.next(), 0.7055475f, 1e-6);
+    EXPECT_NEAR(lcg.last(), 0.7055475f, 1e-6); // the number drawn last, again (Rnd(0))
     EXPECT_NEAR(lcg.next(), 0.533424f, 1e-6);
-    EXPECT_FLOAT_EQ(lcg.last(), lcg.last());
+    EXPECT_NEAR(lcg.last(), 0.533424f, 1e-6);
+    EXPECT_NEAR(lcg.last(), 0.533424f, 1e-6); // asking again draws nothing
 
     FixedRandom fake;
     FixedClock clockFake;
