@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstring>
@@ -453,14 +454,39 @@ public:
         return seg;
     }
 
-    // Back for the next grab of its size; past two waiting ones, freed.
+    // Back for the next grab of its size; past two waiting ones, freed. One waits for the next
+    // capture for good; a second one goes after a while without use.
     void giveBack(ShmSegment* seg)
+    {
+        bool later = false;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            free_.push_back(seg);
+            later = free_.size() > 1 && !trimPending_;
+            if (later) trimPending_ = true;
+        }
+        trimTo(2);
+        if (later && QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this] {
+                    QTimer::singleShot(30000, QCoreApplication::instance(), [this] {
+                        {
+                            std::lock_guard<std::mutex> g(lock_);
+                            trimPending_ = false;
+                        }
+                        trimTo(1);
+                    });
+                },
+                Qt::QueuedConnection);
+    }
+
+    void trimTo(size_t keep)
     {
         std::vector<ShmSegment*> gone;
         {
             std::lock_guard<std::mutex> g(lock_);
-            free_.push_back(seg);
-            while (free_.size() > 2) {
+            while (free_.size() > keep) {
                 gone.push_back(free_.front());
                 free_.erase(free_.begin());
             }
@@ -494,6 +520,7 @@ private:
     std::mutex lock_;
     std::vector<ShmSegment*> free_;
     bool broken_ = false;
+    bool trimPending_ = false;
 };
 
 ShmSegments& segments()
@@ -618,6 +645,19 @@ private:
     }
 };
 
+void prepareScreenSegment()
+{
+    InstanceXLock lx;
+    if (!lx) return;
+    Display* d = lx.display();
+    XWindowAttributes ra{};
+    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &ra) || ra.width <= 0 || ra.height <= 0) return;
+    if (ShmSegment* seg = segments().take(d, ra, ra.width, ra.height)) {
+        XShmGetImage(d, DefaultRootWindow(d), seg->image, 0, 0, AllPlanes);
+        segments().giveBack(seg);
+    }
+}
+
 CaptureSource*& current()
 {
     static CaptureSource* c = nullptr;
@@ -648,6 +688,10 @@ void installScreen()
     if (!gdi::screenSource() && hasDisplay()) {
         static XScreenSource screen;
         gdi::setScreenSource(&screen);
+        // The first grab of a whole screen into fresh shared memory makes the server fault in
+        // all its pages (tens of milliseconds at 4K): a segment of the screen's size is made
+        // and written once soon after start, so the first capture finds one ready.
+        if (QCoreApplication::instance()) QTimer::singleShot(400, [] { prepareScreenSegment(); });
     }
     // Foreign windows (X ids) and the root: a screen context at the window's place.
     gdi::setWindowDCProvider([](HWND wnd, bool whole) -> HDC {

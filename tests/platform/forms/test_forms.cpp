@@ -162,6 +162,26 @@ TEST(FormUnload, TheNextTouchLoadsAgainWithNewControls)
     EXPECT_EQ(std::count(f.log.begin(), f.log.end(), QStringLiteral("Load ")), 2);
 }
 
+TEST(FormUnload, FromAHandlerOfItsOwnControlTheControlsOutliveTheHandler)
+{
+    TestForm f;
+    f.Show();
+    QPointer<QLineEdit> first = f.Text1();
+    bool aliveInHandler = false;
+    // As OK does when Enter reaches it: the unload runs inside the control's own event.
+    dispatchEvent([&] {
+        EXPECT_TRUE(f.Unload());
+        aliveInHandler = !first.isNull() && first->isHidden() && first->objectName().isEmpty();
+    });
+    EXPECT_TRUE(aliveInHandler);
+    EXPECT_FALSE(f.isLoaded());
+    QLineEdit* second = f.Text1(); // a load before the event loop runs gets its own controls
+    EXPECT_NE(second, first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(f.Text1(), second);
+}
+
 TEST(FormModal, ShowModalReturnsWhenTheWindowUnloads)
 {
     TestForm f;
