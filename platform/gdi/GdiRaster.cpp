@@ -40,7 +40,7 @@ QRegion fromSpans(const std::vector<QRect>& spans)
 
 } // namespace
 
-QRegion ellipseRegion(int l, int t, int r, int b)
+QRegion ellipseRegion(int l, int t, int r, int b, int rowFrom, int rowTo)
 {
     QRegion out;
     if (r - l <= 0 || b - t <= 0)
@@ -48,7 +48,7 @@ QRegion ellipseRegion(int l, int t, int r, int b)
     const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
     const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
     std::vector<QRect> rects;
-    for (int y = t; y < b; ++y) {
+    for (int y = std::max(t, rowFrom); y < std::min(b, rowTo); ++y) {
         const double dy = (y + 0.5 - cy) / ry;
         const double q = 1.0 - dy * dy;
         if (q < 0)
@@ -63,7 +63,7 @@ QRegion ellipseRegion(int l, int t, int r, int b)
     return fromSpans(rects);
 }
 
-QRegion roundRectRegion(int l, int t, int r, int b, int w, int h)
+QRegion roundRectRegion(int l, int t, int r, int b, int w, int h, int rowFrom, int rowTo)
 {
     if (r - l <= 0 || b - t <= 0)
         return QRegion();
@@ -73,14 +73,23 @@ QRegion roundRectRegion(int l, int t, int r, int b, int w, int h)
         return QRegion(l, t, r - l, b - t);
     QRegion out(l + w / 2, t, (r - l) - 2 * (w / 2), b - t);
     out = out.united(QRegion(l, t + h / 2, r - l, (b - t) - 2 * (h / 2)));
-    out = out.united(ellipseRegion(l, t, l + w, t + h));
-    out = out.united(ellipseRegion(r - w, t, r, t + h));
-    out = out.united(ellipseRegion(l, b - h, l + w, b));
-    out = out.united(ellipseRegion(r - w, b - h, r, b));
+    out = out.united(ellipseRegion(l, t, l + w, t + h, rowFrom, rowTo));
+    out = out.united(ellipseRegion(r - w, t, r, t + h, rowFrom, rowTo));
+    out = out.united(ellipseRegion(l, b - h, l + w, b, rowFrom, rowTo));
+    out = out.united(ellipseRegion(r - w, b - h, r, b, rowFrom, rowTo));
     return out;
 }
 
-QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool winding)
+QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool winding, int rowFrom, int rowTo)
+{
+    std::vector<std::vector<QPointF>> f;
+    f.reserve(rings.size());
+    for (const auto& ring : rings)
+        f.emplace_back(ring.begin(), ring.end());
+    return polygonRegionF(f, winding, rowFrom, rowTo);
+}
+
+QRegion polygonRegionF(const std::vector<std::vector<QPointF>>& rings, bool winding, int rowFrom, int rowTo)
 {
     struct Edge {
         double x0, y0, x1, y1;
@@ -93,20 +102,21 @@ QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool windin
         if (n < 3)
             continue;
         for (size_t i = 0; i < n; ++i) {
-            const QPoint a = ring[i], c = ring[(i + 1) % n];
-            if (a.y() == c.y())
+            const QPointF a = ring[i], c = ring[(i + 1) % n];
+            if (a.y() == c.y() || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(c.x()) || !std::isfinite(c.y()))
                 continue;
             if (a.y() < c.y())
-                edges.push_back({double(a.x()), double(a.y()), double(c.x()), double(c.y()), 1});
+                edges.push_back({a.x(), a.y(), c.x(), c.y(), 1});
             else
-                edges.push_back({double(c.x()), double(c.y()), double(a.x()), double(a.y()), -1});
-            top = std::min({top, a.y(), c.y()});
-            bottom = std::max({bottom, a.y(), c.y()});
+                edges.push_back({c.x(), c.y(), a.x(), a.y(), -1});
+            // Rows whose centres the edge can cross.
+            top = std::min(top, int(std::floor(std::min(a.y(), c.y()))));
+            bottom = std::max(bottom, int(std::ceil(std::max(a.y(), c.y()))));
         }
     }
     std::vector<QRect> rects;
     std::vector<std::pair<double, int>> xs;
-    for (int y = top; y < bottom; ++y) {
+    for (int y = std::max(top, rowFrom); y < std::min(bottom, rowTo); ++y) {
         const double sy = y + 0.5;
         xs.clear();
         for (const Edge& e : edges) {
@@ -123,9 +133,10 @@ QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool windin
             const bool inside = winding ? wind != 0 : (wind & 1) != 0;
             if (!inside)
                 continue;
-            // Pixels whose centres lie in [xs[i], xs[i+1]).
-            const int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
-            const int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+            // Pixels whose centres lie in [xs[i], xs[i+1]), within the region's range.
+            constexpr double kFar = double(kAllRows);
+            const int x0 = static_cast<int>(std::ceil(std::clamp(xs[i].first, -kFar, kFar) - 0.5));
+            const int x1 = static_cast<int>(std::ceil(std::clamp(xs[i + 1].first, -kFar, kFar) - 0.5));
             if (x1 <= x0)
                 continue;
             if (x0 <= spanEnd) {
