@@ -5,7 +5,6 @@ GRABBO_RUN_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
   libx11-dev libxext-dev libxfixes-dev libxtst-dev
   libasound2-dev libsndfile1-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
-  libwmf-dev libemf2svg-dev librsvg2-dev libcairo2-dev libuemf-dev
   fonts-liberation xdg-utils
 )
 # To test (on top of the above): the X server and window manager of the x11 tests, the tools
