@@ -52,10 +52,14 @@ public:
 private:
     bool record(uint32_t type, Reader& r);
     COLORREF colour(Reader& r, size_t at) { return resolveColor(r.u32(at), palette_); }
-    void put(uint32_t index, HGDIOBJ obj);
+    // Index 0 is the file's own.
+    void put(uint32_t index, HGDIOBJ obj) { objects_.put(index == 0 ? objects_.size() : index, obj, dc_); }
     HGDIOBJ object(uint32_t index) const;
-    void remove(uint32_t index);
-    bool selected(HGDIOBJ o) const { return o == dc_.pen || o == dc_.brush || o == dc_.font || o == dc_.palette; }
+    void remove(uint32_t index)
+    {
+        if (objects_.remove(index, dc_) == palette_)
+            palette_ = nullptr;
+    }
     bool points(Reader& r, size_t at, size_t n, bool small, std::vector<POINT>& out);
     bool poly(uint32_t type, Reader& r, bool small);
     bool polyPoly(uint32_t type, Reader& r, bool small);
@@ -70,44 +74,18 @@ private:
     HDC h_;
     DC& dc_;
     const std::vector<uint8_t>& bits_;
-    std::vector<HGDIOBJ> objects_;
-    std::vector<HGDIOBJ> dead_;
+    ObjectTable objects_;
     HPALETTE palette_ = nullptr;
     int baseDepth_ = 0;
     QRegion startClip_;
     bool startClipped_ = false;
 };
 
-void EmfPlayer::put(uint32_t index, HGDIOBJ obj)
-{
-    if (index == 0 || index >= objects_.size()) {
-        if (obj)
-            DeleteObject(obj);
-        return;
-    }
-    remove(index);
-    objects_[index] = obj;
-}
-
 HGDIOBJ EmfPlayer::object(uint32_t index) const
 {
     if (index & kStock)
         return GetStockObject(int(index & ~kStock));
-    return index < objects_.size() ? objects_[index] : nullptr;
-}
-
-void EmfPlayer::remove(uint32_t index)
-{
-    if (index >= objects_.size() || !objects_[index])
-        return;
-    HGDIOBJ o = objects_[index];
-    objects_[index] = nullptr;
-    if (o == palette_)
-        palette_ = nullptr;
-    if (selected(o))
-        dead_.push_back(o);
-    else
-        DeleteObject(o);
+    return objects_.at(index);
 }
 
 bool EmfPlayer::points(Reader& r, size_t at, size_t n, bool small, std::vector<POINT>& out)
@@ -117,7 +95,7 @@ bool EmfPlayer::points(Reader& r, size_t at, size_t n, bool small, std::vector<P
         return false;
     out.resize(n);
     for (size_t i = 0; i < n; ++i)
-        out[i] = small ? POINT{r.s16(at + i * 4), r.s16(at + i * 4 + 2)} : POINT{r.s32(at + i * 8), r.s32(at + i * 8 + 4)};
+        out[i] = small ? POINT{r.s16(at + i * 4), r.s16(at + i * 4 + 2)} : POINT{r.coord(at + i * 8), r.coord(at + i * 8 + 4)};
     return true;
 }
 
@@ -191,9 +169,9 @@ bool EmfPlayer::text(Reader& r, size_t at, bool wide)
 {
     // EMRTEXT: the reference point, the count, the string's offset, the options, the
     // rectangle and the spacings' offset (offsets from the record's start).
-    const int x = r.s32(at), y = r.s32(at + 4);
+    const int x = r.coord(at), y = r.coord(at + 4);
     const uint32_t n = r.u32(at + 8), offString = r.u32(at + 12), options = r.u32(at + 16);
-    const RECT rc{r.s32(at + 20), r.s32(at + 24), r.s32(at + 28), r.s32(at + 32)};
+    const RECT rc{r.coord(at + 20), r.coord(at + 24), r.coord(at + 28), r.coord(at + 32)};
     const uint32_t offDx = r.u32(at + 36);
     if (!r.ok() || n > r.size())
         return false;
@@ -217,7 +195,7 @@ bool EmfPlayer::text(Reader& r, size_t at, bool wide)
     const size_t step = (options & kPdy) ? 8 : 4;
     if (offDx && n && r.fits(offDx, n * step))
         for (uint32_t i = 0; i < n; ++i)
-            dx.push_back(r.s32(offDx + i * step));
+            dx.push_back(r.coord(offDx + i * step));
     const Font* f = lookupAs<Font>(dc_.font, OBJ_FONT);
     if (f && !fontFits(h_, f->log.lfHeight))
         return true;
@@ -243,21 +221,27 @@ bool EmfPlayer::blit(uint32_t type, Reader& r)
     switch (type) {
     case E_BITBLT:
     case E_STRETCHBLT:
-    case E_MASKBLT: {
-        const int x = r.s32(24), y = r.s32(28), w = r.s32(32), hh = r.s32(36);
-        const DWORD rop = r.u32(40) & 0x00FFFFFF;
-        const int sx = r.s32(44), sy = r.s32(48);
+    case E_MASKBLT:
+    case E_ALPHABLEND:
+    case E_TRANSPARENTBLT: {
+        // One layout up to the source's size: the destination, the operation (the blend, the
+        // transparent colour), the source's place, transform, background and bitmap.
+        const int x = r.coord(24), y = r.coord(28), w = r.coord(32), hh = r.coord(36);
+        const uint32_t word = r.u32(40);
+        const int sx = r.coord(44), sy = r.coord(48);
         const XFORM xf{r.f32(52), r.f32(56), r.f32(60), r.f32(64), r.f32(68), r.f32(72)};
         const COLORREF bk = r.u32(76);
         const UINT usage = r.u32(80);
         const uint32_t cbBmi = r.u32(88);
-        const int sw = type == E_STRETCHBLT ? r.s32(100) : w, sh = type == E_STRETCHBLT ? r.s32(104) : hh;
+        const bool sized = type != E_BITBLT && type != E_MASKBLT;
+        const int sw = sized ? r.coord(100) : w, sh = sized ? r.coord(104) : hh;
+        const DWORD rop = word & 0x00FFFFFF; // a mask blit's background operation is not drawn
         if (!r.ok())
             return false;
         if (!blitFits(h_, x, y, w, hh))
             return true;
         if (cbBmi == 0) {
-            PatBlt(h_, x, y, w, hh, rop);
+            if (type != E_ALPHABLEND && type != E_TRANSPARENTBLT) PatBlt(h_, x, y, w, hh, rop);
             return true;
         }
         const DibRead k = read(84, usage);
@@ -269,50 +253,30 @@ bool EmfPlayer::blit(uint32_t type, Reader& r)
         if (!src)
             return true;
         SetBkColor(src.dc(), resolveColor(bk, palette_));
-        const Affine a = Affine::fromXform(xf);
-        if (!a.isIdentity()) {
+        if (!Affine::fromXform(xf).isIdentity()) {
             SetGraphicsMode(src.dc(), GM_ADVANCED);
             SetWorldTransform(src.dc(), &xf);
         }
-        if (type == E_STRETCHBLT)
-            StretchBlt(h_, x, y, w, hh, src.dc(), sx, sy, sw, sh, rop);
-        else
-            BitBlt(h_, x, y, w, hh, src.dc(), sx, sy, rop);
-        return true;
-    }
-    case E_ALPHABLEND:
-    case E_TRANSPARENTBLT: {
-        const int x = r.s32(24), y = r.s32(28), w = r.s32(32), hh = r.s32(36);
-        const uint32_t word = r.u32(40);
-        const int sx = r.s32(44), sy = r.s32(48);
-        const UINT usage = r.u32(80);
-        const int sw = r.s32(100), sh = r.s32(104);
-        if (!r.ok())
-            return false;
-        if (!blitFits(h_, x, y, w, hh))
-            return true;
-        const DibRead k = read(84, usage);
-        if (k == DibRead::Broken)
-            return false;
-        if (k != DibRead::Ok || !sourceFits(sw, sh))
-            return true;
-        DibContext src(dib, usage, h_);
-        if (!src)
-            return true;
-        if (type == E_ALPHABLEND) {
+        switch (type) {
+        case E_STRETCHBLT: StretchBlt(h_, x, y, w, hh, src.dc(), sx, sy, sw, sh, rop); break;
+        case E_ALPHABLEND: {
             BLENDFUNCTION bf;
             std::memcpy(&bf, &word, 4);
             AlphaBlend(h_, x, y, w, hh, src.dc(), sx, sy, sw, sh, bf);
-        } else {
+            break;
+        }
+        case E_TRANSPARENTBLT:
             TransparentBlt(h_, x, y, w, hh, src.dc(), sx, sy, sw, sh, resolveColor(word, palette_));
+            break;
+        default: BitBlt(h_, x, y, w, hh, src.dc(), sx, sy, rop); break;
         }
         return true;
     }
     case E_STRETCHDIBITS: {
-        const int x = r.s32(24), y = r.s32(28), sx = r.s32(32), sy = r.s32(36), sw = r.s32(40), sh = r.s32(44);
+        const int x = r.coord(24), y = r.coord(28), sx = r.coord(32), sy = r.coord(36), sw = r.coord(40), sh = r.coord(44);
         const UINT usage = r.u32(64);
         const DWORD rop = r.u32(68);
-        const int w = r.s32(72), hh = r.s32(76);
+        const int w = r.coord(72), hh = r.coord(76);
         const uint32_t cbBmi = r.u32(52);
         if (!r.ok())
             return false;
@@ -330,9 +294,9 @@ bool EmfPlayer::blit(uint32_t type, Reader& r)
         return true;
     }
     case E_SETDIBITSTODEVICE: {
-        const int x = r.s32(24), y = r.s32(28), sx = r.s32(32), sy = r.s32(36), sw = r.s32(40), sh = r.s32(44);
+        const int x = r.coord(24), y = r.coord(28), sx = r.coord(32), sy = r.coord(36), sw = r.coord(40), sh = r.coord(44);
         const UINT usage = r.u32(64);
-        const int start = r.s32(68), scans = r.s32(72);
+        const int start = r.coord(68), scans = r.coord(72);
         if (!r.ok())
             return false;
         if (!blitFits(h_, x, y, sw, sh))
@@ -394,8 +358,8 @@ bool EmfPlayer::region(uint32_t type, Reader& r)
         brush = object(r.u32(28));
         at = 32;
         if (type == E_FRAMERGN) {
-            fw = r.s32(32);
-            fh = r.s32(36);
+            fw = r.coord(32);
+            fh = r.coord(36);
             at = 40;
         }
     }
@@ -467,7 +431,7 @@ bool EmfPlayer::gradient(Reader& r)
     std::vector<TRIVERTEX> v(nv);
     for (uint32_t i = 0; i < nv; ++i) {
         const size_t p = 36 + size_t(i) * 16;
-        v[i] = TRIVERTEX{r.s32(p), r.s32(p + 4), r.u16(p + 8), r.u16(p + 10), r.u16(p + 12), r.u16(p + 14)};
+        v[i] = TRIVERTEX{r.coord(p), r.coord(p + 4), r.u16(p + 8), r.u16(p + 10), r.u16(p + 12), r.u16(p + 14)};
     }
     std::vector<uint32_t> mesh(size_t(nt) * (meshSize / 4));
     for (size_t i = 0; i < mesh.size(); ++i) {
@@ -492,13 +456,13 @@ bool EmfPlayer::record(uint32_t type, Reader& r)
     case E_POLYPOLYLINE16: case E_POLYPOLYGON16: return polyPoly(type, r, true);
     case E_POLYDRAW: return polyDraw(r, false);
     case E_POLYDRAW16: return polyDraw(r, true);
-    case E_SETWINDOWEXTEX: SetWindowExtEx(h_, r.s32(8), r.s32(12), nullptr); break;
-    case E_SETWINDOWORGEX: SetWindowOrgEx(h_, r.s32(8), r.s32(12), nullptr); break;
-    case E_SETVIEWPORTEXTEX: SetViewportExtEx(h_, r.s32(8), r.s32(12), nullptr); break;
-    case E_SETVIEWPORTORGEX: SetViewportOrgEx(h_, r.s32(8), r.s32(12), nullptr); break;
-    case E_SETBRUSHORGEX: SetBrushOrgEx(h_, r.s32(8), r.s32(12), nullptr); break;
+    case E_SETWINDOWEXTEX: SetWindowExtEx(h_, r.coord(8), r.coord(12), nullptr); break;
+    case E_SETWINDOWORGEX: SetWindowOrgEx(h_, r.coord(8), r.coord(12), nullptr); break;
+    case E_SETVIEWPORTEXTEX: SetViewportExtEx(h_, r.coord(8), r.coord(12), nullptr); break;
+    case E_SETVIEWPORTORGEX: SetViewportOrgEx(h_, r.coord(8), r.coord(12), nullptr); break;
+    case E_SETBRUSHORGEX: SetBrushOrgEx(h_, r.coord(8), r.coord(12), nullptr); break;
     case E_SETPIXELV: {
-        const int x = r.s32(8), y = r.s32(12);
+        const int x = r.coord(8), y = r.coord(12);
         const COLORREF c = colour(r, 16);
         if (r.ok()) SetPixelV(h_, x, y, c);
         break;
@@ -511,17 +475,17 @@ bool EmfPlayer::record(uint32_t type, Reader& r)
     case E_SETTEXTALIGN: SetTextAlign(h_, r.u32(8)); break;
     case E_SETTEXTCOLOR: SetTextColor(h_, colour(r, 8)); break;
     case E_SETBKCOLOR: SetBkColor(h_, colour(r, 8)); break;
-    case E_OFFSETCLIPRGN: OffsetClipRgn(h_, r.s32(8), r.s32(12)); break;
-    case E_MOVETOEX: MoveToEx(h_, r.s32(8), r.s32(12), nullptr); break;
-    case E_LINETO: LineTo(h_, r.s32(8), r.s32(12)); break;
-    case E_EXCLUDECLIPRECT: ExcludeClipRect(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20)); break;
-    case E_INTERSECTCLIPRECT: IntersectClipRect(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20)); break;
-    case E_SCALEVIEWPORTEXTEX: ScaleViewportExtEx(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20), nullptr); break;
-    case E_SCALEWINDOWEXTEX: ScaleWindowExtEx(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20), nullptr); break;
+    case E_OFFSETCLIPRGN: OffsetClipRgn(h_, r.coord(8), r.coord(12)); break;
+    case E_MOVETOEX: MoveToEx(h_, r.coord(8), r.coord(12), nullptr); break;
+    case E_LINETO: LineTo(h_, r.coord(8), r.coord(12)); break;
+    case E_EXCLUDECLIPRECT: ExcludeClipRect(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20)); break;
+    case E_INTERSECTCLIPRECT: IntersectClipRect(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20)); break;
+    case E_SCALEVIEWPORTEXTEX: ScaleViewportExtEx(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20), nullptr); break;
+    case E_SCALEWINDOWEXTEX: ScaleWindowExtEx(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20), nullptr); break;
     case E_SAVEDC: SaveDC(h_); break;
     case E_RESTOREDC: {
         // Never past the state the play started from.
-        const int n = r.s32(8), depth = int(dc_.saved.size());
+        const int n = r.coord(8), depth = int(dc_.saved.size());
         const int target = n < 0 ? depth + n : n - 1;
         if (r.ok() && target >= baseDepth_ && target < depth) RestoreDC(h_, n);
         break;
@@ -550,7 +514,7 @@ bool EmfPlayer::record(uint32_t type, Reader& r)
     case E_DELETEOBJECT: remove(r.u32(8)); break;
     case E_CREATEPEN: {
         const uint32_t ih = r.u32(8);
-        LOGPEN lp{r.u32(12), POINT{r.s32(16), r.s32(20)}, resolveColor(r.u32(24), palette_)};
+        LOGPEN lp{r.u32(12), POINT{r.coord(16), r.coord(20)}, resolveColor(r.u32(24), palette_)};
         if (!r.ok())
             return false;
         put(ih, CreatePenIndirect(&lp));
@@ -591,11 +555,11 @@ bool EmfPlayer::record(uint32_t type, Reader& r)
     case E_EXTCREATEFONTINDIRECTW: {
         const uint32_t ih = r.u32(8);
         LOGFONTA lf{};
-        lf.lfHeight = r.s32(12);
-        lf.lfWidth = r.s32(16);
-        lf.lfEscapement = r.s32(20);
-        lf.lfOrientation = r.s32(24);
-        lf.lfWeight = r.s32(28);
+        lf.lfHeight = r.coord(12);
+        lf.lfWidth = r.coord(16);
+        lf.lfEscapement = r.coord(20);
+        lf.lfOrientation = r.coord(24);
+        lf.lfWeight = r.coord(28);
         lf.lfItalic = r.u8(32);
         lf.lfUnderline = r.u8(33);
         lf.lfStrikeOut = r.u8(34);
@@ -651,22 +615,22 @@ bool EmfPlayer::record(uint32_t type, Reader& r)
     }
     case E_REALIZEPALETTE: RealizePalette(h_); break;
     case E_ANGLEARC: {
-        const int x = r.s32(8), y = r.s32(12);
+        const int x = r.coord(8), y = r.coord(12);
         const DWORD radius = r.u32(16);
         const float start = r.f32(20), sweep = r.f32(24);
         if (r.ok() && std::isfinite(start) && std::isfinite(sweep) && radius <= (1u << 24))
             AngleArc(h_, x, y, radius, start, sweep);
         break;
     }
-    case E_ELLIPSE: Ellipse(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20)); break;
-    case E_RECTANGLE: Rectangle(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20)); break;
-    case E_ROUNDRECT: RoundRect(h_, r.s32(8), r.s32(12), r.s32(16), r.s32(20), r.s32(24), r.s32(28)); break;
+    case E_ELLIPSE: Ellipse(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20)); break;
+    case E_RECTANGLE: Rectangle(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20)); break;
+    case E_ROUNDRECT: RoundRect(h_, r.coord(8), r.coord(12), r.coord(16), r.coord(20), r.coord(24), r.coord(28)); break;
     case E_ARC:
     case E_CHORD:
     case E_PIE:
     case E_ARCTO: {
-        const int l = r.s32(8), t = r.s32(12), rr = r.s32(16), b = r.s32(20);
-        const int xs = r.s32(24), ys = r.s32(28), xe = r.s32(32), ye = r.s32(36);
+        const int l = r.coord(8), t = r.coord(12), rr = r.coord(16), b = r.coord(20);
+        const int xs = r.coord(24), ys = r.coord(28), xe = r.coord(32), ye = r.coord(36);
         if (!r.ok())
             return false;
         if (type == E_ARC) Arc(h_, l, t, rr, b, xs, ys, xe, ye);
@@ -676,7 +640,7 @@ bool EmfPlayer::record(uint32_t type, Reader& r)
         break;
     }
     case E_EXTFLOODFILL: {
-        const int x = r.s32(8), y = r.s32(12);
+        const int x = r.coord(8), y = r.coord(12);
         const COLORREF c = colour(r, 16);
         const UINT mode = r.u32(20);
         if (r.ok()) ExtFloodFill(h_, x, y, c, mode);
@@ -728,10 +692,10 @@ bool EmfPlayer::play(const RECT& rc)
     const uint8_t* d = bits_.data();
     const size_t n = bits_.size();
     Reader head(d, n);
-    const RECT bounds{head.s32(8), head.s32(12), head.s32(16), head.s32(20)};
-    const RECT frame{head.s32(24), head.s32(28), head.s32(32), head.s32(36)};
+    const RECT bounds{head.coord(8), head.coord(12), head.coord(16), head.coord(20)};
+    const RECT frame{head.coord(24), head.coord(28), head.coord(32), head.coord(36)};
     const uint32_t handles = head.u16(56);
-    const int devX = head.s32(72), devY = head.s32(76), mmX = head.s32(80), mmY = head.s32(84);
+    const int devX = head.coord(72), devY = head.coord(76), mmX = head.coord(80), mmY = head.coord(84);
     if (!head.ok())
         return false;
     // The frame in pixels of the reference device (96 per inch when the header names none).
@@ -781,7 +745,7 @@ bool EmfPlayer::play(const RECT& rc)
         startClip_ = c->rgn;
     baseDepth_ = int(dc_.saved.size());
     // Each object needs a record of its own: no more slots than the file can fill.
-    objects_.assign(std::min<size_t>(handles, n / 8 + 1), nullptr);
+    objects_.reset(std::min<size_t>(handles, n / 8 + 1));
 
     bool ok = true;
     size_t pos = 0;
@@ -801,13 +765,7 @@ bool EmfPlayer::play(const RECT& rc)
             break;
         pos += size;
     }
-    dc_.path.reset();
-    RestoreDC(h_, saved);
-    for (HGDIOBJ o : objects_)
-        if (o)
-            DeleteObject(o);
-    for (HGDIOBJ o : dead_)
-        DeleteObject(o);
+    endPlay(h_, dc_, saved, objects_);
     return ok;
 }
 
@@ -858,8 +816,8 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* header)
     ENHMETAHEADER h{};
     h.iType = r.u32(0);
     h.nSize = r.u32(4);
-    h.rclBounds = RECT{r.s32(8), r.s32(12), r.s32(16), r.s32(20)};
-    h.rclFrame = RECT{r.s32(24), r.s32(28), r.s32(32), r.s32(36)};
+    h.rclBounds = RECT{r.coord(8), r.coord(12), r.coord(16), r.coord(20)};
+    h.rclFrame = RECT{r.coord(24), r.coord(28), r.coord(32), r.coord(36)};
     h.dSignature = r.u32(40);
     h.nVersion = r.u32(44);
     h.nBytes = r.u32(48);
@@ -868,8 +826,8 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE emf, UINT size, ENHMETAHEADER* header)
     h.nDescription = r.u32(60);
     h.offDescription = r.u32(64);
     h.nPalEntries = r.u32(68);
-    h.szlDevice = SIZE{r.s32(72), r.s32(76)};
-    h.szlMillimeters = SIZE{r.s32(80), r.s32(84)};
+    h.szlDevice = SIZE{r.coord(72), r.coord(76)};
+    h.szlMillimeters = SIZE{r.coord(80), r.coord(84)};
     *header = h;
     return UINT(sizeof(ENHMETAHEADER));
 }

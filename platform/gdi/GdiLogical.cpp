@@ -162,7 +162,7 @@ QRegion deviceRegion(const DC& dc, int l, int t, int r, int b)
         return d.r > d.l && d.b > d.t ? QRegion(d.l, d.t, d.r - d.l, d.b - d.t) : QRegion();
     }
     std::vector<QPoint> ring{pixel(m.map(l, t)), pixel(m.map(r, t)), pixel(m.map(r, b)), pixel(m.map(l, b))};
-    return polygonRegion({ring}, false);
+    return polygonRegion({ring}, false, -1, dc.height() + 1);
 }
 
 BOOL moveTo(HDC, DC& dc, int x, int y, POINT* old)
@@ -394,16 +394,16 @@ BOOL patBlt(HDC h, DC& dc, int x, int y, int w, int hh, DWORD rop)
         default: break;
         }
         if (mode && dc.bitmap && dc.surface != Surface::Screen) {
-            const std::vector<QPoint> ring{pixel(m.map(x, y)), pixel(m.map(x + w, y)), pixel(m.map(x + w, y + hh)),
-                                           pixel(m.map(x, y + hh))};
+            const double xw = double(x) + w, yh = double(y) + hh;
+            const std::vector<QPoint> ring{pixel(m.map(x, y)), pixel(m.map(xw, y)), pixel(m.map(xw, yh)), pixel(m.map(x, yh))};
             const int saved = dc.rop2;
             dc.rop2 = mode;
-            fillRegionRop2(dc, polygonRegion({ring}, false).translated(dc.origin.x, dc.origin.y), dc.brush);
+            fillRegionRop2(dc, polygonRegion({ring}, false, -1 - dc.origin.y, dc.height() + 1 - dc.origin.y).translated(dc.origin.x, dc.origin.y), dc.brush);
             dc.rop2 = saved;
             return 1;
         }
     }
-    const Box d = deviceBox(dc, x, y, x + w, y + hh, false);
+    const Box d = deviceBox(dc, x, y, clampCoord((long long)x + w), clampCoord((long long)y + hh), false);
     DeviceCall device(dc);
     return PatBlt(h, d.l, d.t, d.r - d.l, d.b - d.t, rop);
 }
@@ -438,8 +438,15 @@ struct Span {
 Span deviceSpan(const DC& dc, int x, int y, int w, int h)
 {
     const Affine m = dc.space.toDevice();
-    const QPoint a = pixel(m.map(x, y)), c = pixel(m.map(x + w, y + h));
+    const QPoint a = pixel(m.map(x, y)), c = pixel(m.map(double(x) + w, double(y) + h));
     return Span{a.x(), a.y(), c.x() - a.x(), c.y() - a.y()};
+}
+
+// A source rectangle far larger than its bitmap: it has nothing more to show, and is refused.
+bool tooLarge(const DC& src, const Span& s)
+{
+    return src.bitmap && (std::abs(int64_t(s.w)) > 4 * int64_t(src.bitmap->width) + 16 ||
+                          std::abs(int64_t(s.h)) > 4 * int64_t(src.bitmap->height) + 16);
 }
 
 // Copies a source rectangle (picture coordinates of `src`) onto the device parallelogram that
@@ -455,7 +462,8 @@ BOOL affineBlit(DC& dst, int x, int y, int w, int h, const Bitmap& src, const DC
     const Affine inv = m.inverted(&ok);
     if (!ok)
         return 0;
-    const QPointF c[4] = {m.map(x, y), m.map(x + w, y), m.map(x + w, y + h), m.map(x, y + h)};
+    const double xw = double(x) + w, yh = double(y) + h;
+    const QPointF c[4] = {m.map(x, y), m.map(xw, y), m.map(xw, yh), m.map(x, yh)};
     double minX = c[0].x(), maxX = minX, minY = c[0].y(), maxY = minY;
     for (const QPointF& p : c) {
         minX = std::min(minX, p.x());
@@ -517,6 +525,8 @@ BOOL stretchBlt(HDC hd, DC& dst, int x, int y, int w, int h, HDC hs, DC* src, in
     if (!ropUsesSource(rop) || !src)
         return patBlt(hd, dst, x, y, w, h, rop);
     const Span s = deviceSpan(*src, sx, sy, sw, sh);
+    if (tooLarge(*src, s))
+        return 0;
     const Affine m = dst.space.toDevice();
     if (m.rectilinear() && !m.swapsAxes()) {
         const Span d = deviceSpan(dst, x, y, w, h);
@@ -557,6 +567,8 @@ BOOL alphaBlend(HDC hd, DC& dst, int x, int y, int w, int h, HDC hs, DC& src, in
                 BLENDFUNCTION blend)
 {
     const Span d = deviceSpan(dst, x, y, w, h), s = deviceSpan(src, sx, sy, sw, sh);
+    if (tooLarge(src, s))
+        return 0;
     auto norm = [](Span& v) {
         if (v.w < 0) { v.x += v.w; v.w = -v.w; }
         if (v.h < 0) { v.y += v.h; v.h = -v.h; }
@@ -575,6 +587,8 @@ BOOL transparentBlt(HDC hd, DC& dst, int x, int y, int w, int h, HDC hs, DC& src
                     UINT key)
 {
     Span d = deviceSpan(dst, x, y, w, h), s = deviceSpan(src, sx, sy, sw, sh);
+    if (tooLarge(src, s))
+        return 0;
     DeviceCall device(dst);
     std::optional<DeviceCall> source;
     if (&src != &dst)

@@ -115,7 +115,7 @@ void fillPath(DC& dc, const Path& path)
 {
     if (!dc.bitmap || dc.surface == Surface::Screen)
         return;
-    fillRegionRop2(dc, polygonRegionF(rings(dc, path), dc.polyFillMode == WINDING), dc.brush);
+    fillRegionRop2(dc, polygonRegionF(rings(dc, path), dc.polyFillMode == WINDING, -1, dc.height() + 1), dc.brush);
 }
 
 void strokePath(DC& dc, const Path& path)
@@ -143,6 +143,24 @@ void flattenBezier(QPointF p0, QPointF c1, QPointF c2, QPointF p3, std::vector<Q
 } // namespace gdi
 
 using namespace gdi;
+
+namespace {
+
+// Runs `use` on the finished path of a context and drops the path; false without one.
+template <class Use> BOOL usePath(HDC h, Use use)
+{
+    DC* dc = nullptr;
+    Path* p = finished(h, &dc);
+    if (!p)
+        return 0;
+    use(*dc, *p);
+    dc->path.reset();
+    return 1;
+}
+
+} // namespace
+
+
 
 extern "C" {
 
@@ -187,40 +205,18 @@ BOOL CloseFigure(HDC h)
     return 1;
 }
 
-BOOL FillPath(HDC h)
-{
-    DC* dc = nullptr;
-    Path* p = finished(h, &dc);
-    if (!p)
-        return 0;
-    fillPath(*dc, *p);
-    dc->path.reset();
-    return 1;
-}
+BOOL FillPath(HDC h) { return usePath(h, [](DC& dc, Path& p) { fillPath(dc, p); }); }
 
-BOOL StrokePath(HDC h)
-{
-    DC* dc = nullptr;
-    Path* p = finished(h, &dc);
-    if (!p)
-        return 0;
-    strokePath(*dc, *p);
-    dc->path.reset();
-    return 1;
-}
+BOOL StrokePath(HDC h) { return usePath(h, [](DC& dc, Path& p) { strokePath(dc, p); }); }
 
 BOOL StrokeAndFillPath(HDC h)
 {
-    DC* dc = nullptr;
-    Path* p = finished(h, &dc);
-    if (!p)
-        return 0;
-    for (Path::Figure& f : p->figures)
-        f.closed = true; // the fill closes every figure, and so does its outline
-    fillPath(*dc, *p);
-    strokePath(*dc, *p);
-    dc->path.reset();
-    return 1;
+    return usePath(h, [](DC& dc, Path& p) {
+        for (Path::Figure& f : p.figures)
+            f.closed = true; // the fill closes every figure, and so does its outline
+        fillPath(dc, p);
+        strokePath(dc, p);
+    });
 }
 
 BOOL FlattenPath(HDC h)
@@ -271,7 +267,9 @@ HRGN PathToRegion(HDC h)
     for (const Path::Figure& f : p->figures)
         if (f.pts.size() >= 2)
             device.push_back(f.pts);
-    lookupAs<Region>(r, OBJ_REGION)->rgn = polygonRegionF(device, dc->polyFillMode == WINDING);
+    // The rows the surface has (the region serves as its clip).
+    lookupAs<Region>(r, OBJ_REGION)->rgn =
+        polygonRegionF(device, dc->polyFillMode == WINDING, -1 - dc->origin.y, dc->height() + 1 - dc->origin.y);
     dc->path.reset();
     return r;
 }

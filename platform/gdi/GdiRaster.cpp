@@ -45,8 +45,8 @@ QRegion ellipseRegion(int l, int t, int r, int b, int rowFrom, int rowTo)
     QRegion out;
     if (r - l <= 0 || b - t <= 0)
         return out;
-    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
-    const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+    const double cx = (double(l) + r) / 2.0, cy = (double(t) + b) / 2.0;
+    const double rx = (double(r) - l) / 2.0, ry = (double(b) - t) / 2.0;
     std::vector<QRect> rects;
     for (int y = std::max(t, rowFrom); y < std::min(b, rowTo); ++y) {
         const double dy = (y + 0.5 - cy) / ry;
@@ -116,14 +116,21 @@ QRegion polygonRegionF(const std::vector<std::vector<QPointF>>& rings, bool wind
     }
     std::vector<QRect> rects;
     std::vector<std::pair<double, int>> xs;
+    // The edges by their first row, and the ones the current row crosses.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
+    size_t next = 0;
     for (int y = std::max(top, rowFrom); y < std::min(bottom, rowTo); ++y) {
         const double sy = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= sy)
+            active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [sy](const Edge* e) { return sy >= e->y1; }), active.end());
         xs.clear();
-        for (const Edge& e : edges) {
-            if (sy < e.y0 || sy >= e.y1)
+        for (const Edge* e : active) {
+            if (sy < e->y0)
                 continue;
-            const double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-            xs.emplace_back(x, e.dir);
+            const double x = e->x0 + (sy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            xs.emplace_back(x, e->dir);
         }
         std::sort(xs.begin(), xs.end());
         int wind = 0;

@@ -353,10 +353,15 @@ using namespace gdi;
 
 namespace {
 
-QPoint at(const DC& dc, int x, int y) { return QPoint(x + dc.origin.x, y + dc.origin.y); }
+QPoint at(const DC& dc, int x, int y) { return QPoint(clampCoord(x) + dc.origin.x, clampCoord(y) + dc.origin.y); }
 
+// Sorts a box (its coordinates held to the layer's range).
 void norm(int& l, int& t, int& r, int& b)
 {
+    l = clampCoord(l);
+    t = clampCoord(t);
+    r = clampCoord(r);
+    b = clampCoord(b);
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
 }
@@ -541,7 +546,11 @@ BOOL arcShape(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
     if (!drawable(dc))
         return 1;
     norm(l, t, r, b);
-    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    x1 = clampCoord(x1);
+    y1 = clampCoord(y1);
+    x2 = clampCoord(x2);
+    y2 = clampCoord(y2);
+    const double cx = (double(l) + r) / 2.0, cy = (double(t) + b) / 2.0;
     const double a1 = std::atan2(-(y1 - cy), x1 - cx) * 180.0 / std::numbers::pi;
     const double a2 = std::atan2(-(y2 - cy), x2 - cx) * 180.0 / std::numbers::pi;
     double span = a2 - a1;

@@ -75,7 +75,7 @@ int toPixel(double v)
 {
     if (!std::isfinite(v))
         return 0;
-    v = std::clamp(v, -1.0e9, 1.0e9);
+    v = std::clamp(v, double(-kCoordLimit), double(kCoordLimit));
     return static_cast<int>(std::floor(v + 0.5));
 }
 
@@ -144,6 +144,59 @@ bool invertible(const Affine& a)
     return ok;
 }
 
+template <class T> BOOL getField(HDC h, T Space::*field, T* out)
+{
+    DC* dc = lookupDC(h);
+    if (!dc || !out)
+        return 0;
+    *out = dc->space.*field;
+    return 1;
+}
+
+// An origin set, or moved by an offset.
+BOOL setOrigin(HDC h, POINT Space::*field, int x, int y, POINT* old, bool offset)
+{
+    DC* dc = lookupDC(h);
+    if (!dc)
+        return 0;
+    POINT& o = dc->space.*field;
+    if (old)
+        *old = o;
+    o = offset ? POINT{o.x + x, o.y + y} : POINT{x, y};
+    return 1;
+}
+
+// An extent: the fixed modes and MM_TEXT keep theirs; zero is refused.
+BOOL setExtent(HDC h, SIZE Space::*field, int x, int y, SIZE* old)
+{
+    DC* dc = lookupDC(h);
+    if (!dc)
+        return 0;
+    Space& s = dc->space;
+    if (old)
+        *old = s.*field;
+    if (!scalable(s))
+        return 1;
+    if (x == 0 || y == 0)
+        return 0;
+    s.*field = SIZE{x, y};
+    isotropic(s);
+    return 1;
+}
+
+BOOL scaleExtent(HDC h, SIZE Space::*field, int xn, int xd, int yn, int yd, SIZE* old)
+{
+    DC* dc = lookupDC(h);
+    if (!dc || xd == 0 || yd == 0)
+        return 0;
+    const SIZE e = dc->space.*field;
+    if (old)
+        *old = e;
+    if (!scalable(dc->space))
+        return 1;
+    return setExtent(h, field, MulDiv(e.cx, xn, xd), MulDiv(e.cy, yn, yd), nullptr);
+}
+
 } // namespace
 
 extern "C" {
@@ -173,147 +226,25 @@ int GetMapMode(HDC h)
     return dc ? dc->space.mapMode : 0;
 }
 
-BOOL SetWindowOrgEx(HDC h, int x, int y, POINT* old)
-{
-    DC* dc = lookupDC(h);
-    if (!dc)
-        return 0;
-    if (old)
-        *old = dc->space.windowOrg;
-    dc->space.windowOrg = POINT{x, y};
-    return 1;
-}
-
-BOOL GetWindowOrgEx(HDC h, POINT* org)
-{
-    DC* dc = lookupDC(h);
-    if (!dc || !org)
-        return 0;
-    *org = dc->space.windowOrg;
-    return 1;
-}
-
-BOOL SetViewportOrgEx(HDC h, int x, int y, POINT* old)
-{
-    DC* dc = lookupDC(h);
-    if (!dc)
-        return 0;
-    if (old)
-        *old = dc->space.viewportOrg;
-    dc->space.viewportOrg = POINT{x, y};
-    return 1;
-}
-
-BOOL GetViewportOrgEx(HDC h, POINT* org)
-{
-    DC* dc = lookupDC(h);
-    if (!dc || !org)
-        return 0;
-    *org = dc->space.viewportOrg;
-    return 1;
-}
-
-BOOL OffsetWindowOrgEx(HDC h, int dx, int dy, POINT* old)
-{
-    DC* dc = lookupDC(h);
-    if (!dc)
-        return 0;
-    if (old)
-        *old = dc->space.windowOrg;
-    dc->space.windowOrg.x += dx;
-    dc->space.windowOrg.y += dy;
-    return 1;
-}
-
-BOOL OffsetViewportOrgEx(HDC h, int dx, int dy, POINT* old)
-{
-    DC* dc = lookupDC(h);
-    if (!dc)
-        return 0;
-    if (old)
-        *old = dc->space.viewportOrg;
-    dc->space.viewportOrg.x += dx;
-    dc->space.viewportOrg.y += dy;
-    return 1;
-}
-
-BOOL SetWindowExtEx(HDC h, int x, int y, SIZE* old)
-{
-    DC* dc = lookupDC(h);
-    if (!dc)
-        return 0;
-    Space& s = dc->space;
-    if (old)
-        *old = s.windowExt;
-    // The fixed modes and MM_TEXT keep their extents.
-    if (!scalable(s))
-        return 1;
-    if (x == 0 || y == 0)
-        return 0;
-    s.windowExt = SIZE{x, y};
-    isotropic(s);
-    return 1;
-}
-
-BOOL SetViewportExtEx(HDC h, int x, int y, SIZE* old)
-{
-    DC* dc = lookupDC(h);
-    if (!dc)
-        return 0;
-    Space& s = dc->space;
-    if (old)
-        *old = s.viewportExt;
-    if (!scalable(s))
-        return 1;
-    if (x == 0 || y == 0)
-        return 0;
-    s.viewportExt = SIZE{x, y};
-    isotropic(s);
-    return 1;
-}
-
-BOOL GetWindowExtEx(HDC h, SIZE* ext)
-{
-    DC* dc = lookupDC(h);
-    if (!dc || !ext)
-        return 0;
-    *ext = dc->space.windowExt;
-    return 1;
-}
-
-BOOL GetViewportExtEx(HDC h, SIZE* ext)
-{
-    DC* dc = lookupDC(h);
-    if (!dc || !ext)
-        return 0;
-    *ext = dc->space.viewportExt;
-    return 1;
-}
+BOOL SetWindowOrgEx(HDC h, int x, int y, POINT* old) { return setOrigin(h, &Space::windowOrg, x, y, old, false); }
+BOOL SetViewportOrgEx(HDC h, int x, int y, POINT* old) { return setOrigin(h, &Space::viewportOrg, x, y, old, false); }
+BOOL OffsetWindowOrgEx(HDC h, int dx, int dy, POINT* old) { return setOrigin(h, &Space::windowOrg, dx, dy, old, true); }
+BOOL OffsetViewportOrgEx(HDC h, int dx, int dy, POINT* old) { return setOrigin(h, &Space::viewportOrg, dx, dy, old, true); }
+BOOL GetWindowOrgEx(HDC h, POINT* org) { return getField(h, &Space::windowOrg, org); }
+BOOL GetViewportOrgEx(HDC h, POINT* org) { return getField(h, &Space::viewportOrg, org); }
+BOOL SetWindowExtEx(HDC h, int x, int y, SIZE* old) { return setExtent(h, &Space::windowExt, x, y, old); }
+BOOL SetViewportExtEx(HDC h, int x, int y, SIZE* old) { return setExtent(h, &Space::viewportExt, x, y, old); }
+BOOL GetWindowExtEx(HDC h, SIZE* ext) { return getField(h, &Space::windowExt, ext); }
+BOOL GetViewportExtEx(HDC h, SIZE* ext) { return getField(h, &Space::viewportExt, ext); }
 
 BOOL ScaleWindowExtEx(HDC h, int xn, int xd, int yn, int yd, SIZE* old)
 {
-    DC* dc = lookupDC(h);
-    if (!dc || xd == 0 || yd == 0)
-        return 0;
-    const SIZE e = dc->space.windowExt;
-    if (old)
-        *old = e;
-    if (!scalable(dc->space))
-        return 1;
-    return SetWindowExtEx(h, MulDiv(e.cx, xn, xd), MulDiv(e.cy, yn, yd), nullptr);
+    return scaleExtent(h, &Space::windowExt, xn, xd, yn, yd, old);
 }
 
 BOOL ScaleViewportExtEx(HDC h, int xn, int xd, int yn, int yd, SIZE* old)
 {
-    DC* dc = lookupDC(h);
-    if (!dc || xd == 0 || yd == 0)
-        return 0;
-    const SIZE e = dc->space.viewportExt;
-    if (old)
-        *old = e;
-    if (!scalable(dc->space))
-        return 1;
-    return SetViewportExtEx(h, MulDiv(e.cx, xn, xd), MulDiv(e.cy, yn, yd), nullptr);
+    return scaleExtent(h, &Space::viewportExt, xn, xd, yn, yd, old);
 }
 
 int SetGraphicsMode(HDC h, int mode)

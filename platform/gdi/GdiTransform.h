@@ -104,6 +104,11 @@ struct Space {
     double lengthScale() const;
 };
 
+// The range of device coordinates the layer draws with (a wider value stands at its end), so
+// that sums and differences of two coordinates stay within an int.
+constexpr int kCoordLimit = 1 << 28;
+inline int clampCoord(long long v) { return v < -kCoordLimit ? -kCoordLimit : v > kCoordLimit ? kCoordLimit : int(v); }
+
 // Rounds a device coordinate to a pixel as the classic system does (halves up).
 int toPixel(double v);
 

@@ -36,6 +36,8 @@ uint32_t Reader::u32(size_t at)
     return uint32_t(p_[at]) | uint32_t(p_[at + 1]) << 8 | uint32_t(p_[at + 2]) << 16 | uint32_t(p_[at + 3]) << 24;
 }
 
+int32_t Reader::coord(size_t at) { return clampCoord(s32(at)); }
+
 float Reader::f32(size_t at)
 {
     const uint32_t v = u32(at);
@@ -252,8 +254,11 @@ bool blitFits(HDC h, int x, int y, int w, int hh)
     const Affine m = dc->space.toDevice();
     const QPointF a = m.map(x, y), b = m.map(double(x) + w, double(y) + hh);
     const double dw = std::abs(b.x() - a.x()), dh = std::abs(b.y() - a.y());
-    return std::isfinite(dw) && std::isfinite(dh) && dw <= kMaxBlitExtent && dh <= kMaxBlitExtent &&
-           dw * dh <= double(int64_t(1) << 24);
+    if (!std::isfinite(dw) || !std::isfinite(dh) || dw > kMaxBlitExtent || dh > kMaxBlitExtent || dw * dh > kMaxBlitPixels)
+        return false;
+    const double l = std::min(a.x(), b.x()) + dc->origin.x, r = std::max(a.x(), b.x()) + dc->origin.x;
+    const double t = std::min(a.y(), b.y()) + dc->origin.y, bt = std::max(a.y(), b.y()) + dc->origin.y;
+    return r > 0 && bt > 0 && l < dc->width() && t < dc->height();
 }
 
 bool fontFits(HDC h, int height)
@@ -263,6 +268,56 @@ bool fontFits(HDC h, int height)
         return false;
     const Affine m = dc->space.toDevice();
     return std::abs(height) * std::hypot(m.m21, m.m22) <= 4096;
+}
+
+size_t ObjectTable::firstFree() const
+{
+    for (size_t i = 0; i < slots_.size(); ++i)
+        if (!slots_[i])
+            return i;
+    return slots_.size();
+}
+
+void ObjectTable::put(size_t i, HGDIOBJ obj, const DC& dc)
+{
+    if (i >= slots_.size()) {
+        if (obj)
+            DeleteObject(obj);
+        return;
+    }
+    remove(i, dc);
+    slots_[i] = obj;
+}
+
+HGDIOBJ ObjectTable::remove(size_t i, const DC& dc)
+{
+    HGDIOBJ o = at(i);
+    if (!o)
+        return nullptr;
+    slots_[i] = nullptr;
+    if (o == dc.pen || o == dc.brush || o == dc.font || o == dc.palette)
+        dead_.push_back(o);
+    else
+        DeleteObject(o);
+    return o;
+}
+
+void ObjectTable::clear()
+{
+    for (HGDIOBJ o : slots_)
+        if (o)
+            DeleteObject(o);
+    for (HGDIOBJ o : dead_)
+        DeleteObject(o);
+    slots_.clear();
+    dead_.clear();
+}
+
+void endPlay(HDC h, DC& dc, int saved, ObjectTable& objects)
+{
+    dc.path.reset();
+    RestoreDC(h, saved);
+    objects.clear();
 }
 
 QRegion unite(std::vector<QRegion> parts)
@@ -290,7 +345,7 @@ bool readRegionData(const Reader& rc, size_t at, size_t len, QRegion& out)
         return false;
     std::vector<QRegion> parts;
     parts.reserve(count);
-    constexpr int kFar = 1 << 29;
+    constexpr int kFar = kCoordLimit;
     for (uint32_t i = 0; i < count; ++i) {
         const size_t p = at + headerSize + size_t(i) * 16;
         const int l = std::clamp(r.s32(p), -kFar, kFar), t = std::clamp(r.s32(p + 4), -kFar, kFar);

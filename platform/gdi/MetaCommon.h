@@ -3,6 +3,7 @@
 // bounds checks, the bitmaps inside records in the form the drawing calls take, colours with
 // palette indices, and the limits a record's drawing must keep.
 #include "platform/gdi/GdiCore.h"
+#include "platform/gdi/GdiTransform.h"
 
 #include <QRegion>
 #include <cstddef>
@@ -36,6 +37,8 @@ public:
     int16_t s16(size_t at) { return static_cast<int16_t>(u16(at)); }
     uint32_t u32(size_t at);
     int32_t s32(size_t at) { return static_cast<int32_t>(u32(at)); }
+    // A coordinate: a 32-bit value held to the drawing layer's range.
+    int32_t coord(size_t at);
     float f32(size_t at);
 
 private:
@@ -97,11 +100,42 @@ constexpr int64_t kMaxDibPixels = int64_t(1) << 20;
 #else
 constexpr int64_t kMaxDibPixels = int64_t(1) << 24;
 #endif
+#ifdef GRABBO_FUZZ_LIMITS
+constexpr int kMaxBlitExtent = 1 << 13;
+constexpr double kMaxBlitPixels = double(1 << 18);
+#else
 constexpr int kMaxBlitExtent = 1 << 15;
-// Whether a blit's destination (logical) stays within the limits on this context's device.
+constexpr double kMaxBlitPixels = double(1 << 22);
+#endif
+// Whether a blit's destination (logical) stays within the limits on this context's device and
+// meets its surface at all.
 bool blitFits(HDC dc, int x, int y, int w, int h);
 // Whether a font height (logical) stays within what the device can show.
 bool fontFits(HDC dc, int height);
+
+// A metafile's object table while it plays. An object deleted while the context has it selected
+// stays alive (unused) until the play ends.
+class ObjectTable {
+public:
+    ~ObjectTable() { clear(); }
+    void reset(size_t n) { clear(); slots_.assign(n, nullptr); }
+    size_t size() const { return slots_.size(); }
+    HGDIOBJ at(size_t i) const { return i < slots_.size() ? slots_[i] : nullptr; }
+    // The lowest free slot, or size() when there is none.
+    size_t firstFree() const;
+    // Puts an object into a slot (its old object goes); one without a slot is deleted.
+    void put(size_t i, HGDIOBJ obj, const DC& dc);
+    // Frees a slot and gives the object that was in it.
+    HGDIOBJ remove(size_t i, const DC& dc);
+    // Deletes every object (once the context has its own objects back).
+    void clear();
+
+private:
+    std::vector<HGDIOBJ> slots_, dead_;
+};
+
+// The end of a play: no path, the context's state of before the play, the objects deleted.
+void endPlay(HDC h, DC& dc, int saved, ObjectTable& objects);
 
 // The union of many regions.
 QRegion unite(std::vector<QRegion> parts);

@@ -48,10 +48,14 @@ private:
     COLORREF colour(Reader& r, size_t i) { return resolveColor(p32(r, i), palette_); }
 
     bool record(uint16_t fn, Reader& r, size_t words);
-    void add(HGDIOBJ obj);
-    HGDIOBJ object(size_t index) const { return index < objects_.size() ? objects_[index] : nullptr; }
-    void remove(size_t index);
-    bool selected(HGDIOBJ o) const { return o == dc_.pen || o == dc_.brush || o == dc_.font || o == dc_.palette; }
+    // An object takes the lowest free slot; without one it is not kept.
+    void add(HGDIOBJ obj) { objects_.put(objects_.firstFree(), obj, dc_); }
+    HGDIOBJ object(size_t index) const { return objects_.at(index); }
+    void remove(size_t index)
+    {
+        if (objects_.remove(index, dc_) == palette_)
+            palette_ = nullptr;
+    }
     bool text(Reader& r, bool ext);
     bool bitmap(uint16_t fn, Reader& r, size_t words);
     bool createRegion(Reader& r);
@@ -63,37 +67,10 @@ private:
     HDC h_;
     DC& dc_;
     const std::vector<uint8_t>& bits_;
-    std::vector<HGDIOBJ> objects_;
-    std::vector<HGDIOBJ> dead_; // deleted by the metafile while still selected
+    ObjectTable objects_;
     HPALETTE palette_ = nullptr;
     int baseDepth_ = 0;
 };
-
-void WmfPlayer::add(HGDIOBJ obj)
-{
-    // An object takes the lowest free slot; without one it is not kept.
-    for (HGDIOBJ& slot : objects_)
-        if (!slot) {
-            slot = obj;
-            return;
-        }
-    if (obj)
-        DeleteObject(obj);
-}
-
-void WmfPlayer::remove(size_t index)
-{
-    HGDIOBJ o = object(index);
-    if (!o)
-        return;
-    objects_[index] = nullptr;
-    if (o == palette_)
-        palette_ = nullptr;
-    if (selected(o))
-        dead_.push_back(o);
-    else
-        DeleteObject(o);
-}
 
 int WmfPlayer::codePage() const
 {
@@ -628,7 +605,7 @@ bool WmfPlayer::play()
     const uint16_t count = header.u16(10);
     if (!header.ok() || start < 18 || start > n)
         return false;
-    objects_.assign(count, nullptr);
+    objects_.reset(count);
     const int saved = SaveDC(h_);
     baseDepth_ = int(dc_.saved.size());
     bool ok = true;
@@ -650,14 +627,7 @@ bool WmfPlayer::play()
         }
         pos += size_t(words) * 2;
     }
-    if (dc_.path)
-        dc_.path.reset();
-    RestoreDC(h_, saved);
-    for (HGDIOBJ o : objects_)
-        if (o)
-            DeleteObject(o);
-    for (HGDIOBJ o : dead_)
-        DeleteObject(o);
+    endPlay(h_, dc_, saved, objects_);
     return ok;
 }
 

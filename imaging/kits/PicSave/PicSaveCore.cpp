@@ -235,50 +235,6 @@ MetaKind metafileKind(const uint8_t* d, size_t size)
 
 namespace {
 
-// A white 32-bit picture of w x h in a memory context, read back into pixels at the end.
-class Canvas {
-public:
-    Canvas(int32_t w, int32_t h) : w_(w), h_(h)
-    {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = w;
-        info.bmiHeader.biHeight = -h;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        dc_ = CreateCompatibleDC(nullptr);
-        bmp_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
-        if (!bmp_ || !bits_) return;
-        old_ = SelectObject(dc_, bmp_);
-        std::memset(bits_, 0xFF, size_t(w) * size_t(h) * 4);
-    }
-    ~Canvas()
-    {
-        if (old_) SelectObject(dc_, old_);
-        if (bmp_) DeleteObject(bmp_);
-        DeleteDC(dc_);
-    }
-    Canvas(const Canvas&) = delete;
-    Canvas& operator=(const Canvas&) = delete;
-    bool ok() const { return dc_ && bits_; }
-    HDC dc() const { return dc_; }
-    void read(Pixels& out) const
-    {
-        out.width = w_;
-        out.height = h_;
-        out.px.resize(size_t(w_) * size_t(h_));
-        const uint32_t* src = static_cast<const uint32_t*>(bits_);
-        for (size_t i = 0; i < out.px.size(); ++i) out.px[i] = src[i] & 0xFFFFFF;
-    }
-
-private:
-    int32_t w_, h_;
-    HDC dc_ = nullptr;
-    HBITMAP bmp_ = nullptr;
-    HGDIOBJ old_ = nullptr;
-    void* bits_ = nullptr;
-};
-
 // The picture's size in pixels at 96 per inch: the frame of the header (0.01 mm on the
 // reference device), or the bounds of the drawing when the frame is empty.
 bool emfSize(const uint8_t* d, int64_t& w, int64_t& h)
@@ -407,6 +363,37 @@ Status renderWmf(const uint8_t* d, size_t size, Pixels& out)
 }
 
 } // namespace
+
+Canvas::Canvas(int32_t w, int32_t h) : w_(w), h_(h)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (!bmp_ || !bits_) return;
+    old_ = SelectObject(dc_, bmp_);
+    std::memset(bits_, 0xFF, size_t(w) * size_t(h) * 4);
+}
+
+Canvas::~Canvas()
+{
+    if (old_) SelectObject(dc_, old_);
+    if (bmp_) DeleteObject(bmp_);
+    DeleteDC(dc_);
+}
+
+void Canvas::read(Pixels& out) const
+{
+    out.width = w_;
+    out.height = h_;
+    out.px.resize(size_t(w_) * size_t(h_));
+    const uint32_t* src = static_cast<const uint32_t*>(bits_);
+    for (size_t i = 0; i < out.px.size(); ++i) out.px[i] = src[i] & 0xFFFFFF;
+}
 
 Status renderMetafile(const uint8_t* data, size_t size, Pixels& out)
 {

@@ -3,6 +3,8 @@
 // JPEG bytes, a picture to an EMF, and a WMF or EMF to the pixels of a BMP file (played with the
 // drawing layer's metafile player). The kit's exports (PicSave.cpp) read the device context and
 // write the files; tests and the fuzz target call these directly.
+#include "platform/gdi/gdi.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -28,6 +30,26 @@ struct Pixels {
     int32_t height = 0;
     std::vector<uint32_t> px;
     uint32_t at(int x, int y) const { return px[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+};
+
+// A white 32-bit picture of w x h in a memory context of the drawing layer, read back into
+// pixels at the end.
+class Canvas {
+public:
+    Canvas(int32_t w, int32_t h);
+    ~Canvas();
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+    bool ok() const { return dc_ && bits_; }
+    HDC dc() const { return dc_; }
+    void read(Pixels& out) const;
+
+private:
+    int32_t w_, h_;
+    HDC dc_ = nullptr;
+    HBITMAP bmp_ = nullptr;
+    HGDIOBJ old_ = nullptr;
+    void* bits_ = nullptr;
 };
 
 // Baseline JPEG, optimised Huffman tables, no chroma subsampling (4:4:4), the quality as given.

@@ -46,8 +46,21 @@ struct Expected {
     }
 };
 
+// With GRABBO_FUZZ_SEEDS set (scripts/fuzz), every file played here becomes a seed of the
+// metafile fuzz target: they hold every record family, bitmap records among them.
+void saveSeed(const std::vector<uint8_t>& file)
+{
+    const QByteArray dir = qgetenv("GRABBO_FUZZ_SEEDS");
+    if (dir.isEmpty()) return;
+    const QString folder = QFile::decodeName(dir) + QStringLiteral("/metafile");
+    QDir().mkpath(folder);
+    const QByteArray bytes(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()));
+    files_test::writeBytes(folder + QStringLiteral("/player-%1").arg(qHash(bytes), 16, 16, QLatin1Char('0')), bytes);
+}
+
 picsave::Pixels play(const std::vector<uint8_t>& file, picsave::Status* status = nullptr)
 {
+    saveSeed(file);
     picsave::Pixels p;
     const picsave::Status st = picsave::renderMetafile(file.data(), file.size(), p);
     if (status) *status = st;
@@ -517,4 +530,241 @@ TEST(MetafilePlayer, ImageMagickAgreesAwayFromTheEdges)
         }
     EXPECT_GT(compared, ours.width * ours.height / 2);
     EXPECT_EQ(differ, 0);
+}
+
+namespace {
+
+// A 2 x 2 DIB of four colours (top row a, b; bottom row c, d), 24 bits.
+std::vector<uint8_t> quad(uint32_t a, uint32_t b, uint32_t c, uint32_t d)
+{
+    return dib24(2, 2, [=](int x, int y) { return y == 0 ? (x ? b : a) : (x ? d : c); });
+}
+
+// The words of a byte string (a WMF record's bitmap), little-endian, padded.
+std::vector<int> words(const std::vector<uint8_t>& bytes)
+{
+    std::vector<int> w;
+    for (size_t i = 0; i < bytes.size(); i += 2) w.push_back(bytes[i] | (i + 1 < bytes.size() ? bytes[i + 1] << 8 : 0));
+    return w;
+}
+
+std::vector<int> cat(std::vector<int> a, const std::vector<int>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+bool anyIn(const picsave::Pixels& p, int l, int t, int r, int b, uint32_t c)
+{
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            if (p.at(x, y) == c) return true;
+    return false;
+}
+
+} // namespace
+
+// The WMF record families of clip art, each in a cell of its own: pixels, shapes, text, the three
+// bitmap records, a palette colour, clip regions and rectangles, the window and viewport, draw
+// modes and an escape that draws nothing.
+TEST(MetafilePlayer, WmfRecordFamilies)
+{
+    WmfBuilder w;
+    w.rec(0x02FC, {0, lo(kInkRef), hi(kInkRef), 0});                 // 0 ink brush
+    w.rec(0x02FA, {5, 0, 0, 0, 0});                                  // 1 no pen
+    w.rec(0x02FA, {0, 1, 0, lo(kInkRef), hi(kInkRef)});              // 2 ink pen
+    w.rec(0x012D, {0}).rec(0x012D, {1});
+    w.rec(0x041F, {lo(kInkRef), hi(kInkRef), 2, 2});                 // SETPIXEL (2, 2)
+    w.rec(0x061C, {6, 6, 18, 38, 2, 22});                            // ROUNDRECT
+    w.rec(0x081A, {2, 50, 10, 58, 18, 58, 2, 42});                   // PIE east to north
+    w.rec(0x0830, {10, 62, 10, 78, 18, 78, 2, 62});                  // CHORD east to west
+    w.rec(0x0538, {2, 3, 3, 82, 2, 98, 2, 82, 18, 102, 2, 118, 2, 118, 18}); // POLYPOLYGON, two triangles
+    w.rec(0x0626, {15, 0});                                          // ESCAPE: nothing
+    const std::vector<uint8_t> q = quad(0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00);
+    w.rec(0x0940, cat({0x0020, 0x00CC, 0, 0, 2, 2, 22, 22}, words(q)));              // DIBBITBLT
+    w.rec(0x0B41, cat({0x0020, 0x00CC, 2, 2, 0, 0, 8, 8, 22, 42}, words(q)));        // DIBSTRETCHBLT
+    w.rec(0x0D33, cat({0, 2, 0, 0, 0, 2, 2, 22, 62}, words(q)));                     // SETDIBTODEV
+    w.rec(0x00F7, {0x300, 2, 0, 0, 0x3412, 0x0056});                 // 3 CREATEPALETTE: black, ink
+    w.rec(0x0234, {3});                                              // SELECTPALETTE
+    w.rec(0x02FC, {0, 1, 0x0100, 0});                                // 4 brush PALETTEINDEX(1)
+    w.rec(0x012D, {4}).rec(0x041B, {38, 98, 22, 82});
+    w.rec(0x012D, {0});
+    w.rec(0x001E, {}).rec(0x0415, {60, 10, 40, 0}).rec(0x041B, {61, 21, 40, 0}).rec(0x0127, {uint16_t(-1)}); // EXCLUDECLIPRECT
+    w.rec(0x001E, {}).rec(0x0416, {50, 30, 40, 20}).rec(0x0220, {5, 5}).rec(0x041B, {61, 41, 40, 20}).rec(0x0127, {uint16_t(-1)});
+    w.rec(0x001E, {}).rec(0x020D, {40, 40}).rec(0x041B, {10, 10, 0, 0}).rec(0x0127, {uint16_t(-1)});     // SETVIEWPORTORG
+    w.rec(0x001E, {}).rec(0x0412, {1, 2, 1, 2}).rec(0x041B, {30, 35, 25, 30}).rec(0x0127, {uint16_t(-1)}); // SCALEVIEWPORTEXT
+    w.rec(0x041B, {61, 101, 40, 80}).rec(0x0104, {6}).rec(0x041B, {51, 91, 40, 80}).rec(0x0104, {13});    // SETROP2 R2_NOT
+    w.rec(0x012D, {2}).rec(0x0817, {40, 110, 50, 118, 58, 118, 42, 102}).rec(0x012D, {1});               // ARC east to north
+    // A clip region of one rectangle, then a fill of its cell.
+    w.rec(0x06FF, {0, 6, 0, 0, 34, 1, 2, 102, 62, 110, 70, 2, 62, 70, 102, 110, 2}); // 5 CREATEREGION
+    w.rec(0x001E, {}).rec(0x012C, {5}).rec(0x041B, {81, 121, 60, 100}).rec(0x0127, {uint16_t(-1)});
+    const picsave::Pixels p = play(w.bytes(true, 0, 0, 120, 80, 96));
+    ASSERT_EQ(p.width, 120);
+    EXPECT_EQ(p.at(2, 2), kInk) << "SETPIXEL";
+    EXPECT_EQ(p.at(30, 10), kInk) << "ROUNDRECT";
+    EXPECT_EQ(p.at(22, 2), kWhite) << "ROUNDRECT corner";
+    EXPECT_EQ(p.at(53, 6), kInk) << "PIE north-east";
+    EXPECT_EQ(p.at(45, 14), kWhite) << "PIE south-west";
+    EXPECT_EQ(p.at(70, 5), kInk) << "CHORD top";
+    EXPECT_EQ(p.at(70, 15), kWhite) << "CHORD bottom";
+    EXPECT_EQ(p.at(85, 5), kInk) << "POLYPOLYGON first";
+    EXPECT_EQ(p.at(115, 5), kInk) << "POLYPOLYGON second";
+    EXPECT_EQ(p.at(22, 22), 0xFF0000u) << "DIBBITBLT";
+    EXPECT_EQ(p.at(23, 22), 0x00FF00u);
+    EXPECT_EQ(p.at(22, 23), 0x0000FFu);
+    EXPECT_EQ(p.at(23, 23), 0xFFFF00u);
+    EXPECT_EQ(p.at(24, 22), kWhite);
+    for (const auto& [x, y, c] : {std::tuple{42, 22, 0xFF0000u}, {45, 25, 0xFF0000u}, {46, 22, 0x00FF00u}, {42, 26, 0x0000FFu},
+                                  {49, 29, 0xFFFF00u}})
+        EXPECT_EQ(p.at(x, y), c) << "DIBSTRETCHBLT " << x << "," << y;
+    EXPECT_EQ(p.at(50, 22), kWhite);
+    EXPECT_EQ(p.at(62, 22), 0xFF0000u) << "SETDIBTODEV";
+    EXPECT_EQ(p.at(63, 23), 0xFFFF00u);
+    EXPECT_EQ(p.at(90, 30), kInk) << "palette index";
+    EXPECT_EQ(p.at(5, 50), kWhite) << "EXCLUDECLIPRECT";
+    EXPECT_EQ(p.at(15, 50), kInk);
+    EXPECT_EQ(p.at(27, 47), kInk) << "OFFSETCLIPRGN";
+    EXPECT_EQ(p.at(22, 42), kWhite);
+    EXPECT_EQ(p.at(34, 54), kInk);
+    EXPECT_EQ(p.at(35, 55), kWhite);
+    EXPECT_EQ(p.at(40, 40), kInk) << "SETVIEWPORTORG";
+    EXPECT_EQ(p.at(48, 48), kInk);
+    EXPECT_EQ(p.at(49, 48), kWhite);
+    EXPECT_EQ(p.at(60, 50), kInk) << "SCALEVIEWPORTEXT";
+    EXPECT_EQ(p.at(68, 58), kInk);
+    EXPECT_EQ(p.at(69, 58), kWhite);
+    EXPECT_EQ(p.at(85, 45), 0xEDCBA9u) << "R2_NOT";
+    EXPECT_EQ(p.at(85, 55), kInk);
+    EXPECT_TRUE(anyIn(p, 110, 40, 120, 50, kInk)) << "ARC north-east";
+    EXPECT_FALSE(anyIn(p, 100, 51, 109, 60, kInk)) << "ARC south-west";
+    EXPECT_EQ(p.at(105, 65), kInk) << "clip region";
+    EXPECT_EQ(p.at(101, 61), kWhite);
+    EXPECT_EQ(p.at(112, 65), kWhite);
+}
+
+namespace {
+
+enum : uint32_t {
+    EMR_POLYBEZIER16 = 85, EMR_POLYPOLYGON16 = 91, EMR_POLYLINETO16 = 89, EMR_ROUNDRECT = 44, EMR_PIE = 47,
+    EMR_SETPIXELV = 15, EMR_EXTCREATEPEN = 95, EMR_STROKEPATH = 64, EMR_SELECTCLIPPATH = 67, EMR_EXTSELECTCLIPRGN = 75,
+    EMR_BITBLT = 76, EMR_STRETCHBLT = 77, EMR_SETDIBITSTODEVICE = 80, EMR_INTERSECTCLIPRECT = 30, EMR_SAVEDC = 33,
+    EMR_RESTOREDC = 34, EMR_ANGLEARC = 41, EMR_GDICOMMENT = 70, EMR_DELETEOBJECT = 40, EMR_SETMAPMODE = 17,
+    EMR_SETWINDOWEXTEX = 9, EMR_SETVIEWPORTEXTEX = 11, EMR_SETVIEWPORTORGEX = 12, EMR_MODIFYWORLDTRANSFORM = 36,
+};
+
+std::vector<uint8_t> points16(std::initializer_list<uint32_t> head, std::initializer_list<int> xy)
+{
+    std::vector<uint8_t> b;
+    le(b, {0, 0, 0, 0});
+    le(b, head);
+    for (int v : xy) WmfBuilder::put16(b, uint16_t(v));
+    return b;
+}
+
+// A blit record's fields from the bounds on, with a 2 x 2 DIB at the end.
+std::vector<uint8_t> blitRecord(std::initializer_list<uint32_t> fields, const std::vector<uint8_t>& dib)
+{
+    std::vector<uint8_t> b;
+    le(b, {0, 0, 0, 0});
+    le(b, fields);
+    b.insert(b.end(), dib.begin(), dib.end());
+    return b;
+}
+
+} // namespace
+
+// The EMF record families of office and drawing programs, each in a cell of its own.
+TEST(MetafilePlayer, EmfRecordFamilies)
+{
+    const std::vector<uint8_t> q = quad(0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00);
+    const uint32_t qbits = uint32_t(q.size() - 40);
+    const uint32_t one = 0x3F800000; // 1.0f
+    EmfBuilder e = emf(120, 80);
+    e.rec(EMR_CREATEPEN, {1, 0, 1, 0, kInkRef});
+    e.rec(EMR_CREATEBRUSHINDIRECT, {2, 0, kInkRef, 0});
+    e.rec(EMR_SELECTOBJECT, {1}).rec(EMR_SELECTOBJECT, {2});
+    e.rec(EMR_GDICOMMENT, {4, 0x2B464D45}); // a comment: nothing drawn
+    e.recBytes(EMR_POLYBEZIER16, points16({4}, {2, 3, 7, 3, 12, 3, 18, 3}));
+    e.rec(EMR_SETPIXELV, {5, 12, kInkRef});
+    e.rec(EMR_SELECTOBJECT, {kNullPen});
+    e.recBytes(EMR_POLYPOLYGON16, points16({2, 8, 4, 4}, {22, 2, 30, 2, 30, 10, 22, 10, 32, 10, 38, 10, 38, 18, 32, 18}));
+    e.rec(EMR_ROUNDRECT, {42, 2, 58, 18, 6, 6});
+    e.rec(EMR_PIE, {62, 2, 78, 18, 78, 10, 70, 2});
+    // A geometric pen 4 wide with flat caps.
+    e.rec(EMR_EXTCREATEPEN, {3, 0, 0, 0, 0, 0x10000 | 0x200, 4, 0, kInkRef, 0, 0});
+    e.rec(EMR_SELECTOBJECT, {3}).rec(EMR_MOVETOEX, {84, 10}).rec(EMR_LINETO, {116, 10});
+    e.rec(EMR_SELECTOBJECT, {1});
+    // A stroked path: the triangle's outline, its inside left.
+    e.rec(EMR_BEGINPATH, {}).rec(EMR_MOVETOEX, {2, 22}).rec(EMR_LINETO, {18, 22}).rec(EMR_LINETO, {2, 38});
+    e.rec(EMR_CLOSEFIGURE, {}).rec(EMR_ENDPATH, {}).rec(EMR_STROKEPATH, {0, 0, 0, 0});
+    // A path made the clip, then a region of device units made the clip, then no clip.
+    e.rec(EMR_SAVEDC, {});
+    e.rec(EMR_BEGINPATH, {}).rec(EMR_RECTANGLE, {22, 22, 31, 31}).rec(EMR_ENDPATH, {}).rec(EMR_SELECTCLIPPATH, {5});
+    e.rec(EMR_SELECTOBJECT, {kNullPen}).rec(EMR_RECTANGLE, {20, 20, 41, 41});
+    e.rec(EMR_RESTOREDC, {uint32_t(-1)});
+    std::vector<uint8_t> rgn;
+    le(rgn, {48, 5 /* RGN_COPY */, 32, 1, 1, 16, 42, 22, 50, 30, 42, 22, 50, 30});
+    e.recBytes(EMR_EXTSELECTCLIPRGN, rgn);
+    e.rec(EMR_SELECTOBJECT, {kNullPen}).rec(EMR_RECTANGLE, {40, 20, 61, 41});
+    e.rec(EMR_EXTSELECTCLIPRGN, {0, 5});
+    e.rec(EMR_RECTANGLE, {62, 22, 66, 26});
+    // Bitmaps: BITBLT, STRETCHBLT and SETDIBITSTODEVICE of a 2 x 2 DIB.
+    e.recBytes(EMR_BITBLT, blitRecord({82, 22, 2, 2, 0x00CC0020, 0, 0, one, 0, 0, one, 0, 0, 0xFFFFFF, 0, 100, 40, 140, qbits}, q));
+    e.recBytes(EMR_STRETCHBLT,
+               blitRecord({92, 22, 8, 8, 0x00CC0020, 0, 0, one, 0, 0, one, 0, 0, 0xFFFFFF, 0, 108, 40, 148, qbits, 2, 2}, q));
+    e.recBytes(EMR_SETDIBITSTODEVICE, blitRecord({104, 22, 0, 0, 2, 2, 76, 40, 116, qbits, 0, 0, 2}, q));
+    // A clip rectangle inside SaveDC and RestoreDC, under an anisotropic window of half scale.
+    e.rec(EMR_SAVEDC, {}).rec(EMR_SETMAPMODE, {8}).rec(EMR_SETWINDOWEXTEX, {2, 2}).rec(EMR_SETVIEWPORTEXTEX, {1, 1});
+    e.rec(EMR_INTERSECTCLIPRECT, {4, 84, 20, 100}).rec(EMR_RECTANGLE, {0, 80, 40, 122}).rec(EMR_RESTOREDC, {uint32_t(-1)});
+    // An angle arc from the current position, a polyline from there.
+    e.rec(EMR_SELECTOBJECT, {1}).rec(EMR_MOVETOEX, {22, 50});
+    e.rec(EMR_ANGLEARC, {30, 50, 6, 0, EmfBuilder::f(90)});
+    e.recBytes(EMR_POLYLINETO16, points16({2}, {36, 58, 24, 58}));
+    // A world transform moves a rectangle; back to the identity.
+    e.rec(EMR_SETWORLDTRANSFORM, {one, 0, 0, one, EmfBuilder::f(40), EmfBuilder::f(40)});
+    e.rec(EMR_SELECTOBJECT, {kNullPen}).rec(EMR_RECTANGLE, {2, 2, 8, 8});
+    e.rec(EMR_MODIFYWORLDTRANSFORM, {one, 0, 0, one, 0, 0, 1 /* MWT_IDENTITY */});
+    // A deleted brush: the stock white one paints over the ink.
+    e.rec(EMR_RECTANGLE, {62, 42, 78, 58}).rec(EMR_SELECTOBJECT, {0x80000000u}).rec(EMR_DELETEOBJECT, {2});
+    e.rec(EMR_RECTANGLE, {66, 46, 74, 54});
+    const picsave::Pixels p = play(e.bytes());
+    ASSERT_EQ(p.width, 120);
+    EXPECT_EQ(p.at(10, 3), kInk) << "POLYBEZIER16";
+    EXPECT_EQ(p.at(5, 12), kInk) << "SETPIXELV";
+    EXPECT_EQ(p.at(25, 5), kInk) << "POLYPOLYGON16 first";
+    EXPECT_EQ(p.at(35, 14), kInk) << "POLYPOLYGON16 second";
+    EXPECT_EQ(p.at(35, 5), kWhite);
+    EXPECT_EQ(p.at(50, 10), kInk) << "ROUNDRECT";
+    EXPECT_EQ(p.at(42, 2), kWhite);
+    EXPECT_EQ(p.at(73, 6), kInk) << "PIE";
+    EXPECT_EQ(p.at(66, 14), kWhite);
+    int rows = 0;
+    for (int y = 0; y < 20; ++y) rows += p.at(100, y) == kInk;
+    EXPECT_EQ(rows, 4) << "geometric pen 4 wide";
+    EXPECT_FALSE(anyIn(p, 80, 0, 84, 20, kInk)) << "flat caps stop at the ends";
+    EXPECT_EQ(p.at(10, 22), kInk) << "stroked path";
+    EXPECT_EQ(p.at(5, 26), kWhite) << "its inside";
+    EXPECT_EQ(p.at(25, 25), kInk) << "clip path";
+    EXPECT_EQ(p.at(35, 35), kWhite);
+    EXPECT_EQ(p.at(45, 25), kInk) << "clip region";
+    EXPECT_EQ(p.at(55, 35), kWhite);
+    EXPECT_EQ(p.at(63, 23), kInk) << "clip reset";
+    EXPECT_EQ(p.at(82, 22), 0xFF0000u) << "BITBLT";
+    EXPECT_EQ(p.at(83, 23), 0xFFFF00u);
+    EXPECT_EQ(p.at(92, 22), 0xFF0000u) << "STRETCHBLT";
+    EXPECT_EQ(p.at(99, 29), 0xFFFF00u);
+    EXPECT_EQ(p.at(96, 22), 0x00FF00u);
+    EXPECT_EQ(p.at(104, 22), 0xFF0000u) << "SETDIBITSTODEVICE";
+    EXPECT_EQ(p.at(105, 23), 0xFFFF00u);
+    EXPECT_EQ(p.at(45, 5), kInk) << "the clip did not stay";
+    EXPECT_EQ(p.at(5, 45), kInk) << "half-scale clip: device 2..9 x 42..49";
+    EXPECT_EQ(p.at(10, 45), kWhite);
+    EXPECT_EQ(p.at(5, 55), kWhite);
+    EXPECT_EQ(p.at(30, 58), kInk) << "POLYLINETO16";
+    EXPECT_TRUE(anyIn(p, 30, 43, 37, 50, kInk)) << "ANGLEARC north-east";
+    EXPECT_FALSE(anyIn(p, 24, 51, 29, 56, kInk)) << "ANGLEARC south-west";
+    EXPECT_EQ(p.at(44, 44), kInk) << "world transform";
+    EXPECT_EQ(p.at(4, 4), kWhite);
+    EXPECT_EQ(p.at(64, 44), kInk) << "before the stock brush";
+    EXPECT_EQ(p.at(70, 50), kWhite) << "the stock white brush";
 }

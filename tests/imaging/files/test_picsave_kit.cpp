@@ -225,10 +225,11 @@ TEST_F(PicSaveKit, MetafileRefusals)
     EXPECT_EQ(PicSave::MetaFileToBitMap(path("none.emf"), target), picsave::kReadFailed);
 }
 
-// Files the metafile fuzz target found: an EMF header whose description lies outside it, a
-// WMF whose first record makes the font layer free memory (this crashed while libuemf's
-// functions of the same names stood in for libwmf's), a WMF claiming a record of 3 GB. Each
-// is refused or converted without harm; none may crash the process.
+// Files the metafile fuzz target found: against the earlier converters an EMF header whose
+// description lies outside it, a WMF whose first record made a font layer free memory, a WMF
+// claiming a record of 3 GB; against the player (in findings/) a path whose points lie far off
+// the picture (once a fill over billions of rows) and an ellipse at the ends of the 32-bit
+// range (once an overflow). Each is refused or converted without harm.
 TEST_F(PicSaveKit, FuzzFindings)
 {
     struct Case {
@@ -247,13 +248,18 @@ TEST_F(PicSaveKit, FuzzFindings)
          "183GmgAAAAAAAGQAUABgAAAAAABFVwEACQAAAzQAAAACAAgBAGEQAEfOwAB3aW5mb250AAAADAJQ/////wAAAPwCAAD/AAAAAAAEAAAALQEAAAgAAAD6"
          "AgUAAAAAAAAAAAAEAAAALQEBAAcAAAAbBCgAMgAKAAoAAwAAAAAA"},
     };
-    for (const Case& c : cases) {
-        const QString file = path(c.name), bmp = path("out.bmp");
-        ASSERT_TRUE(writeBytes(file, QByteArray::fromBase64(c.base64)));
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const Case& c : cases) files.emplace_back(QString::fromLatin1(c.name), QByteArray::fromBase64(c.base64));
+    const QString findings = QString::fromUtf8(qgetenv("GRABBO_TEST_DATA")) + QStringLiteral("/imaging/files/findings");
+    for (const QString& name : QDir(findings).entryList(QDir::Files)) files.emplace_back(name, readBytes(findings + u'/' + name));
+    ASSERT_GE(files.size(), 5u);
+    for (const auto& [name, bytes] : files) {
+        const QString file = tmp.filePath(name), bmp = path("out.bmp");
+        ASSERT_TRUE(writeBytes(file, bytes));
         QFile::remove(bmp);
         const int32_t st = PicSave::MetaFileToBitMap(file, bmp);
-        EXPECT_TRUE(st == picsave::kOk || st == picsave::kNotAMetafile) << c.name << " " << st;
-        EXPECT_EQ(QFileInfo::exists(bmp), st == picsave::kOk) << c.name;
+        EXPECT_TRUE(st == picsave::kOk || st == picsave::kNotAMetafile) << name.toStdString() << " " << st;
+        EXPECT_EQ(QFileInfo::exists(bmp), st == picsave::kOk) << name.toStdString();
     }
 }
 
