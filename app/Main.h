@@ -10,7 +10,8 @@
 // applying the options), MainHost.cpp (what a document window needs of the main window).
 // MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel,
 // MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
-// MainStatus.cpp to the status line.
+// MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about,
+// MainWindows.cpp to the window, view and help commands and the options window.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -42,6 +43,7 @@
 
 class QMdiArea;
 class QButtonGroup;
+class frmBrowse;
 
 // Options and shared state that the main window sets and other windows read.
 namespace app {
@@ -56,6 +58,7 @@ extern QString StampFile;      // the stamp picture's path
 extern vb::Integer RecentCount;
 extern std::vector<QString> RecentFiles; // RecentCount + 1 slots
 extern bool PanelsVisible[2];  // addit, Shpora as they were when the options were applied
+extern bool PanelsHidden;      // the panels are hidden by the panel toggle (F5)
 extern vb::Long ColorUnderMouse; // the screen colour under the pointer at the last tick, -1 none
 
 // The picture extensions the program opens, as the file filters give them.
@@ -265,6 +268,15 @@ public:
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
 
+    // ---- print, browse, full screen, about (MainDialogs.cpp) ---------------------------------
+    void connectDialogCommands();
+    void mPrint_Click();
+    void mObzor_Click();
+    void mView_Click();
+    void mFullScr_Click();
+    void mAbout_Click();
+    std::unique_ptr<frmBrowse> browser; // the thumbnail browser, once shown
+
     // ---- command enabling, the toolbars' commands, the hand-over (MainCommands.cpp) --------
     void connectCommands();
     // One tick of the 100 ms timer: a file handed over by a second start, then the toolbars.
@@ -290,6 +302,21 @@ public:
     void connectStatusLine();
     // One tick of the 1 ms timer: the text for what lies under the pointer, the colour readout.
     void Timer1_Timer();
+
+    // ---- window, view and help commands (MainWindows.cpp) ------------------------------------
+    void connectWindowCommands();           // the Windows, View (F5) and Help items
+    void mKask_Click();                     // cascade
+    void mGoriz_Click();                    // side by side
+    void mVertik_Click();                   // one above another
+    void mSettings_Click();                 // the options window
+    void mMinim_Click();
+    void mVost_Click();
+    void mHideAll_Click();                  // the panel toggle
+    void mHelp_Click();
+    void mPage_Click();
+    void mMail_Click();
+    // Shows every document window with the show command: 2 minimised, 1 normal.
+    void subWinSize(int flag);
 
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();

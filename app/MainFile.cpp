@@ -6,6 +6,7 @@
 // of what is saved or renamed. A command that needs a document does nothing without one.
 #include "app/Main.h"
 #include "app/RecentFiles.h"
+#include "app/SaveTarget.h"
 
 #include "base/CommonDialog.h"
 #include "base/modLanguage.h"
@@ -21,7 +22,6 @@
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPainter>
 #include <QPointer>
 
 #include <cmath>
@@ -109,45 +109,6 @@ bool savedInPlace(const QString& ext)
         if (ext == QLatin1String(e)) return true;
     return false;
 }
-
-// Points curPic at the picture as the user sees it, and takes it back when it goes. Without a
-// floating selection that is the document's `im`, its drawing made its stored picture. With
-// one, it is a scratch picture prepared as `im` is, with the selection composed onto it at its
-// place; the document, its selection and its history are left alone.
-class SaveTarget {
-public:
-    explicit SaveTarget(document::frmRis& doc)
-    {
-        forms::PictureBox& im = doc.im();
-        im.setAutoRedraw(true);
-        im.setPicture(im.ImageObject());
-        forms::PictureBox& sel = doc.oblast();
-        if (sel.isHidden()) {
-            curPic = &im;
-            return;
-        }
-        QImage shown = im.Image();
-        {
-            QPainter p(&shown);
-            p.drawImage(sel.x(), sel.y(), sel.Image());
-        }
-        scratch_ = std::make_unique<forms::PictureBox>(&doc.Pic());
-        scratch_->hide();
-        scratch_->setBorderStyle(0);
-        scratch_->setScaleMode(forms::vbPixels);
-        scratch_->setAutoRedraw(true);
-        scratch_->setInnerSize(shown.width(), shown.height());
-        scratch_->setPicture(shown);
-        scratch_->setPicture(scratch_->ImageObject());
-        curPic = scratch_.get();
-    }
-    ~SaveTarget() { curPic = nullptr; }
-    SaveTarget(const SaveTarget&) = delete;
-    SaveTarget& operator=(const SaveTarget&) = delete;
-
-private:
-    std::unique_ptr<forms::PictureBox> scratch_;
-};
 
 } // namespace
 

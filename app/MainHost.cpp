@@ -32,7 +32,9 @@ document::frmRis* Main::ActiveDocument()
 {
     QMdiSubWindow* sub = mdi->currentSubWindow();
     if (!sub) return nullptr;
-    return dynamic_cast<document::frmRis*>(sub->widget());
+    // A window that has been unloaded and waits to go is none: touching it would load it again.
+    auto* doc = dynamic_cast<document::frmRis*>(sub->widget());
+    return doc && doc->isLoaded() ? doc : nullptr;
 }
 
 // Save and OpenPic are file commands (MainFile.cpp).

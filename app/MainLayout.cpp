@@ -1,5 +1,6 @@
 // The main window's controls at their places, and its menu tree.
 #include "app/Main.h"
+#include "app/frmBrowse.h"
 
 #include "base/Art.h"
 #include "platform/forms/Handles.h"
@@ -57,6 +58,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 Main::~Main()
 {
+    browser.reset();
     Timer1.setEnabled(false);
     tmrKeys.setEnabled(false);
     Timer3.setEnabled(false);
@@ -128,6 +130,7 @@ void Main::InitializeComponent()
     layoutPanels();
     connectCaptures();
     connectCommands();
+    connectStatusLine();
 }
 
 void Main::buildToolbars()
@@ -283,7 +286,9 @@ void Main::buildColourPanel()
     // in the program's font.
     Label3 = label(addit, "Label3", QStringLiteral("Цвет:"), 30, 1815, 465, 225);
     ShapePicSelColor = label(addit, "ShapePicSelColor", QString(), 495, 1800, 375, 225);
+    // The shape is filled (translucency also left the system background off).
     ShapePicSelColor->setAttribute(Qt::WA_TranslucentBackground, false);
+    ShapePicSelColor->setAttribute(Qt::WA_NoSystemBackground, false);
     ShapePicSelColor->setStyleSheet(QStringLiteral("border: 1px solid black; border-radius: 4px;"));
     ShapePicSelColor->hide();
     Label5 = label(addit, "Label5", QStringLiteral("R:\nG:\nB:"), 90, 2055, 225, 735);
@@ -432,6 +437,8 @@ void Main::buildMenus()
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     connectFileCommands();
+    connectDialogCommands();
+    connectWindowCommands();
 }
 
 controls::cPicInMenu& Main::picInMenu()

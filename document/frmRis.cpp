@@ -9,6 +9,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/ResumeNext.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QPalette>
 #include <QPlainTextEdit>
@@ -93,6 +95,12 @@ frmRis* frmRis::NewDocFromTemp(DocumentHost& host)
     if (QMdiArea* area = host.MdiArea()) {
         QMdiSubWindow* sub = area->addSubWindow(doc);
         sub->resize(px(kDesignWidthTw), px(kDesignHeightTw));
+        // The frame's own Close would take the close keys (Ctrl+F4, Ctrl+W) from the main
+        // window's items while a document has the focus, and then neither would fire. The
+        // main window's Close keeps Ctrl+F4, with its question.
+        if (QMenu* system = sub->systemMenu())
+            for (QAction* a : system->actions())
+                if (a->shortcuts() == QKeySequence::keyBindings(QKeySequence::Close)) a->setShortcuts({});
     } else {
         doc->resize(px(kDesignWidthTw), px(kDesignHeightTw));
     }
@@ -401,6 +409,10 @@ void frmRis::Form_Unload(int& Cancel)
         if (docIndex >= 0 && docIndex < static_cast<int>(docs.size())) docs[static_cast<size_t>(docIndex)] = nullptr;
     });
     vb::ignoreErrors([&] { modSounds::PlaySnd(modSounds::Sounds[1]); });
+    // The last document gone: the heap's free memory goes back to the system (the pixels of
+    // the pictures are mapped memory of their own and went already).
+    if (std::none_of(host_.docs().begin(), host_.docs().end(), [](const QPointer<frmRis>& d) { return !d.isNull(); }))
+        gdi::returnFreeMemory();
     // The window object goes with its MDI frame once the unload has finished.
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()))
         sub->deleteLater();

@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 forms::PictureBox* curPic = nullptr;
@@ -114,42 +115,92 @@ void setLoadContext(forms::PictureBox* tempPicBox, const bool* optPsdMsg)
 
 void setSaveOptionsDialog(SaveOptionsDialog dialog) { g_dialog = std::move(dialog); }
 
-gdi::PicturePtr LoadPic(const QString& path, bool showPsdInfo)
+namespace {
+
+// How one load runs: the normal one draws through tempPic, writes the PSD layer text into
+// strTmp and lets the readers show their boxes; the quiet one draws into the caller's box,
+// keeps the layer text to itself and shows nothing.
+struct LoadMode {
+    forms::PictureBox* box = nullptr; // null: tempPic
+    bool quiet = false;
+    bool showPsdInfo = false;
+    QSize fit;                         // a size hint for decoders that can reduce
+};
+
+LoadedPicture load(const QString& path, const LoadMode& mode)
 {
     const QString ext = CommonDialog::GetExt(path);
-    gdi::PicturePtr result;
+    auto target = [&]() -> forms::PictureBox& { return mode.box ? *mode.box : tempPic(); };
+    // tempPic lies in a twips container; a caller's box is sized in its container's units.
+    auto pixelFlag = [&](forms::PictureBox& box) -> int16_t {
+        return mode.box && forms::containerScaleMode(box.parentWidget()) == forms::vbPixels ? 1 : 0;
+    };
+    LoadedPicture out;
     if (ext == QLatin1String("pcx")) {
-        result = modPcxReader::LoadPCX(path);
+        out.picture = modPcxReader::LoadPCX(path, mode.quiet);
     } else if (ext == QLatin1String("png")) {
-        result = ModPNG::LoadPNG(path);
+        out.picture = ModPNG::LoadPNG(path);
     } else if (ext == QLatin1String("psd")) {
-        forms::PictureBox& box = tempPic();
+        forms::PictureBox& box = target();
         box.setAutoSize(false);
-        if (!modPSD::LoadPSD(path, box, strTmp, 0)) invalidPicture();
+        QString layers;
+        QString& info = mode.quiet ? layers : strTmp;
+        if (!modPSD::LoadPSD(path, box, info, pixelFlag(box))) invalidPicture();
         // The layer box comes only after a picture was read: a file whose merged image cannot
         // be read is an invalid picture, and its error is the one message.
-        result = keptPicture(box);
-        if (!result) invalidPicture();
-        if (showPsdInfo && g_optPsdMsg && *g_optPsdMsg)
+        out.picture = keptPicture(box);
+        if (!out.picture) invalidPicture();
+        if (!mode.quiet && mode.showPsdInfo && g_optPsdMsg && *g_optPsdMsg)
             forms::MsgBox(strTmp, forms::vbInformation + forms::vbOKOnly, QStringLiteral("Експорт PSD из файла"));
     } else if (ext == QLatin1String("tga")) {
-        forms::PictureBox& box = tempPic();
-        if (!modTGA::LoadTGA(path, box, 0)) invalidPicture();
-        result = keptPicture(box);
+        forms::PictureBox& box = target();
+        if (!modTGA::LoadTGA(path, box, pixelFlag(box))) invalidPicture();
+        out.picture = keptPicture(box);
     } else if (ext == QLatin1String("wmf") || ext == QLatin1String("emf")) {
-        result = loadMetafile(path);
+        out.picture = loadMetafile(path);
     } else if (ext == QLatin1String("wbmp")) {
-        forms::PictureBox& box = tempPic();
+        forms::PictureBox& box = target();
         box.setAutoRedraw(true);
         // A file the reader refuses is an invalid picture, not a blank one that a later save
         // would write over the file.
-        if (!modWBmp::LoadWBMP(path, box, 0)) invalidPicture();
-        result = keptPicture(box);
+        if (!modWBmp::LoadWBMP(path, box, pixelFlag(box), mode.quiet)) invalidPicture();
+        out.picture = keptPicture(box);
     } else {
-        result = forms::LoadPicture(path);
+        QSize full;
+        out.picture = forms::LoadPicture(path, mode.fit, &full);
+        out.width = full.width();
+        out.height = full.height();
     }
-    if (!result) invalidPicture();
-    return result;
+    if (!out.picture) invalidPicture();
+    if (out.width <= 0 || out.height <= 0) {
+        const QImage img = forms::Canvas::pictureImage(out.picture);
+        out.width = img.width();
+        out.height = img.height();
+    }
+    return out;
+}
+
+} // namespace
+
+gdi::PicturePtr LoadPic(const QString& path, bool showPsdInfo)
+{
+    LoadMode mode;
+    mode.showPsdInfo = showPsdInfo;
+    return load(path, mode).picture;
+}
+
+LoadedPicture LoadPicQuiet(const QString& path, forms::PictureBox& box, QSize fit)
+{
+    // Only a regular file is opened: a pipe, socket or device would block the program.
+    struct stat st {};
+    const QByteArray name = QFile::encodeName(path);
+    if (::stat(name.constData(), &st) != 0) vb::Raise(vb::errFileNotFound, kLoadSource);
+    if (!S_ISREG(st.st_mode)) vb::Raise(vb::errPathFileAccess, kLoadSource);
+    LoadMode mode;
+    mode.box = &box;
+    mode.quiet = true;
+    mode.fit = fit;
+    return load(path, mode);
 }
 
 bool SavePic(const QString& path)

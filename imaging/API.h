@@ -3,11 +3,13 @@
 // object, SavePic writes the current picture `curPic` by the extension of the target.
 //
 // LoadPic draws PSD, TGA and WBMP files through the main window's hand-off picture box
-// `tempPic`, and shows the PSD layer box only while the option "PSD Msg" is on. This module
+// `tempPic`, and shows the PSD layer box only while the option "PSD Msg" is on; the quiet load
+// of the browser draws into a box of its caller and leaves the shared state alone. This module
 // sits below the main window, so the main window hands both over once at start-up with
 // setLoadContext; they are read at each call.
 #include "platform/gdi/Picture.h"
 
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -36,6 +38,21 @@ void setLoadContext(forms::PictureBox* tempPic, const bool* optPsdMsg);
 // it has been read. A metafile goes through a BMP file of its own under the system's
 // temporary folder, removed whatever happens.
 gdi::PicturePtr LoadPic(const QString& path, bool showPsdInfo);
+
+// A picture and the size in pixels that its file holds (a reduced decode is smaller).
+struct LoadedPicture {
+    gdi::PicturePtr picture;
+    int width = 0;
+    int height = 0;
+};
+
+// The quiet load of the thumbnail browser: the same readers by extension, the same refusals
+// and error 481, but the PSD, TGA and WBMP readers draw into `box` (the caller's own picture
+// box), the PSD layer text stays inside, and no reader shows a box; tempPic and strTmp are not
+// touched. Only a regular file (after links) is opened: anything else raises 75 before it is
+// opened, a missing one 53. With a `fit` size a decoder that can reduces the picture to about
+// that size (JPEG); `width` and `height` are still the file's own.
+LoadedPicture LoadPicQuiet(const QString& path, forms::PictureBox& box, QSize fit = QSize());
 
 // Writes `curPic` by the extension of `path`: "bmp" (24-bit BMP), "jpg", "gif", "png" and
 // "tga" (through the save-options dialog, which writes the file), "emf" (the PicSave kit) and

@@ -17,13 +17,13 @@ namespace {
 
 const QString kTitle = QStringLiteral("Ошибка открытия");
 
-gdi::PicturePtr fail(const QString& text)
+gdi::PicturePtr fail(const QString& text, bool quiet)
 {
-    forms::MsgBox(text, forms::vbOKOnly | forms::vbCritical, kTitle);
+    if (!quiet) forms::MsgBox(text, forms::vbOKOnly | forms::vbCritical, kTitle);
     return nullptr;
 }
 
-gdi::PicturePtr cannotLoad() { return fail(QStringLiteral("Не удаётся загрузить PCX файл!")); }
+gdi::PicturePtr cannotLoad(bool quiet) { return fail(QStringLiteral("Не удаётся загрузить PCX файл!"), quiet); }
 
 // A screen-compatible bitmap from a top-down DIB, in a picture object that owns it (and the
 // palette, if any).
@@ -85,27 +85,27 @@ gdi::PicturePtr picture8(const codec::PcxImage& img)
 
 } // namespace
 
-gdi::PicturePtr LoadPCX(const QString& path)
+gdi::PicturePtr LoadPCX(const QString& path, bool quiet)
 {
     try {
-        if (!QFileInfo(path).isFile()) return cannotLoad();
+        if (!QFileInfo(path).isFile()) return cannotLoad(quiet);
         QByteArray file;
-        if (!imaging_detail::readWholeFile(path, file)) return cannotLoad();
+        if (!imaging_detail::readWholeFile(path, file)) return cannotLoad(quiet);
         const codec::PcxImage img =
             codec::decodePcx(reinterpret_cast<const uint8_t*>(file.constData()), static_cast<size_t>(file.size()));
         switch (img.status) {
         case codec::PcxImage::PlanesUnknown: return nullptr;
         case codec::PcxImage::NoPalette:
-            return fail(QStringLiteral("Указанный PCX файл не имеет 256 цветных палитр. Это не возможно читать!"));
-        case codec::PcxImage::Failed: return cannotLoad();
+            return fail(QStringLiteral("Указанный PCX файл не имеет 256 цветных палитр. Это не возможно читать!"), quiet);
+        case codec::PcxImage::Failed: return cannotLoad(quiet);
         case codec::PcxImage::Ok: break;
         }
         gdi::PicturePtr pic = img.bits == 8 ? picture8(img) : picture24(img);
-        return pic ? pic : cannotLoad();
+        return pic ? pic : cannotLoad(quiet);
     } catch (const vb::RuntimeError&) {
     } catch (const std::bad_alloc&) {
     }
-    return cannotLoad();
+    return cannotLoad(quiet);
 }
 
 } // namespace modPcxReader

@@ -9,7 +9,7 @@
 namespace modPcxReader {
 
 // Nothing (nullptr) on failure, after the message box of the failure (none for a number of
-// planes other than 1 and 3).
-gdi::PicturePtr LoadPCX(const QString& path);
+// planes other than 1 and 3). `quiet` shows no box at all.
+gdi::PicturePtr LoadPCX(const QString& path, bool quiet = false);
 
 } // namespace modPcxReader

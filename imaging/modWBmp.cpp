@@ -50,24 +50,27 @@ uint8_t PixelGrey(HDC dc, int x, int y)
     return static_cast<uint8_t>((sum + 1) / 3);
 }
 
-bool LoadWBMP(const QString& path, forms::PictureBox& picBox, int16_t pixelFlag)
+bool LoadWBMP(const QString& path, forms::PictureBox& picBox, int16_t pixelFlag, bool quiet)
 {
+    auto tell = [quiet](const QString& text) {
+        if (!quiet) say(text);
+    };
     try {
         picBox.Cls();
         if (!QFileInfo(path).isFile()) {
-            say(QStringLiteral("Файл не найден."));
+            tell(QStringLiteral("Файл не найден."));
             return false;
         }
         QByteArray file;
         if (!imaging_detail::readWholeFile(path, file)) {
-            say(kError);
+            tell(kError);
             return false;
         }
         const codec::WbmpImage img =
             codec::decodeWbmp(reinterpret_cast<const uint8_t*>(file.constData()), static_cast<size_t>(file.size()));
         if (img.status != codec::WbmpImage::Ok) {
             // A size beyond the range of a Long is a run-time error of the reading.
-            say(img.status == codec::WbmpImage::Overflow ? kError : kFormat);
+            tell(img.status == codec::WbmpImage::Overflow ? kError : kFormat);
             return false;
         }
         const double kx = pixelFlag != 0 ? 1.0 : forms::Screen::TwipsPerPixelX;
@@ -90,7 +93,7 @@ bool LoadWBMP(const QString& path, forms::PictureBox& picBox, int16_t pixelFlag)
     } catch (const vb::RuntimeError&) {
     } catch (const std::bad_alloc&) {
     }
-    say(kError);
+    tell(kError);
     return false;
 }
 

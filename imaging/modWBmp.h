@@ -13,7 +13,8 @@ class PictureBox;
 
 namespace modWBmp {
 
-bool LoadWBMP(const QString& path, forms::PictureBox& picBox, int16_t pixelFlag);
+// `quiet` shows no box: the failure is the result alone.
+bool LoadWBMP(const QString& path, forms::PictureBox& picBox, int16_t pixelFlag, bool quiet = false);
 // At most 255 x 255 pixels; the colours become black and white through five greys and a fixed
 // pattern for each. Written whole beside the target and renamed over it.
 bool SaveWBMP(const QString& path, forms::PictureBox& picBox);

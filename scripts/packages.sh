@@ -15,4 +15,5 @@ GRABBO_TEST_PACKAGES=(
   imagemagick libmagick++-dev libgif-dev giflib-tools
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   emf2svg libemf-dev
+  poppler-utils cups cups-client
 )

@@ -1,8 +1,13 @@
-// The whole-screen grab on a 3840 x 2160 X server of its own: BitBlt from the screen's device
-// context (XShm underneath) against a plain XGetImage, QScreen::grabWindow and memcpy of the
-// same bytes; and the whole road of a hotkey capture in the real main window, from the poll that
-// sees Ctrl+Shift+F to the new document being shown. The ratios are printed last.
+// The whole-screen grab on a 3840 x 2160 X server of its own (with openbox): BitBlt from the
+// screen's device context (XShm underneath) against XShmGetImage, a plain XGetImage,
+// QScreen::grabWindow and memcpy of the same bytes; the whole road of a hotkey capture in the
+// real main window, from the poll that sees Ctrl+Shift+F to the new document being shown; and
+// the same as a user meets it: the real program started on the server, Ctrl+Shift+F pressed by
+// another X client through XTest, which watches the screen until the document shows (freshly
+// started, and after ten capture-close cycles), with the program's resident memory for 1, 2
+// and 5 open documents and after closing them. The ratios are printed last.
 #include "app/Main.h"
+#include "base/Registry.h"
 #include "base/modLanguage.h"
 #include "capture/Captures.h"
 #include "document/frmRis.h"
@@ -32,8 +37,16 @@
 #include <string>
 #include <vector>
 
+#include "bench/OwnXServer.h" // Xlib inside: after the Qt headers
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
+#include <X11/extensions/XTest.h>
+#include <algorithm>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -65,6 +78,30 @@ void xGetImage(benchmark::State& st)
         XDestroyImage(img);
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
+    XCloseDisplay(d);
+}
+
+void xShmGetImage(benchmark::State& st)
+{
+    Display* d = XOpenDisplay(nullptr);
+    XShmSegmentInfo info{};
+    XImage* img = XShmCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, nullptr,
+                                  &info, W, H);
+    info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * H, IPC_CREAT | 0600);
+    info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+    XShmAttach(d, &info);
+    XSync(d, False);
+    shmctl(info.shmid, IPC_RMID, nullptr);
+    for (auto _ : st) {
+        XShmGetImage(d, DefaultRootWindow(d), img, 0, 0, AllPlanes);
+        benchmark::DoNotOptimize(img->data);
+    }
+    st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
+    XShmDetach(d, &info);
+    XSync(d, False);
+    shmdt(info.shmaddr);
+    img->data = nullptr;
+    XDestroyImage(img);
     XCloseDisplay(d);
 }
 
@@ -155,6 +192,331 @@ void chordToDocument(benchmark::State& st)
     desktop::setCaptureSource(nullptr);
 }
 
+
+// ---- as a user meets it: the real program, watched from another X client -----------------
+
+// The program in a folder of its own, with minimise off and no delay, on the benchmark's
+// server; a second connection presses keys through XTest and reads the screen through XShm.
+class ProgramRun {
+public:
+    ProgramRun()
+    {
+        const QString build = QStringLiteral(GRABBO_PROGRAM_DIR);
+        for (const char* f : {"Russian.lng", "libmpng.so"})
+            QFile::copy(build + u'/' + QLatin1String(f), home_.path() + u'/' + QLatin1String(f));
+        QDir(home_.path()).mkpath(QStringLiteral("art"));
+        for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
+            QFile::copy(build + QStringLiteral("/art/") + f, home_.path() + QStringLiteral("/art/") + f);
+        QFile s(home_.path() + QStringLiteral("/settings.opf"));
+        if (s.open(QIODevice::WriteOnly))
+            s.write("Svorachivat\x95" "0\r\nRealTime\x95" "0\r\nCursor\x95" "0\r\nRestore\x95" "0\r\n\r\n");
+        s.close();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("GRABBO_HOME"), home_.path());
+        env.insert(QStringLiteral("GRABBO_REGISTRY"), store_.path() + QStringLiteral("/registry"));
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        qputenv("GRABBO_REGISTRY", QFile::encodeName(store_.path() + QStringLiteral("/registry")));
+        proc_.setProcessEnvironment(env);
+        proc_.start(build + QStringLiteral("/grabbo"), {});
+        proc_.waitForStarted(10000);
+        QElapsedTimer t;
+        t.start();
+        HWND marker = 0;
+        while (t.elapsed() < 30000 && Registry::FindPrevInstance(marker) != 0) QThread::msleep(20);
+        QThread::msleep(1500); // let it come to rest
+    }
+    ~ProgramRun()
+    {
+        proc_.kill();
+        proc_.waitForFinished(5000);
+    }
+    bool running() const { return proc_.state() == QProcess::Running; }
+    // The memory the program holds, in MB: its resident pages, with the shared-memory segments
+    // it has attached counted whole (the server writes the grabs into them: their pages are in
+    // memory, though the program may never have touched them itself). `segments`: how many.
+    double residentMB(int* segments = nullptr) const
+    {
+        double rss = 0, shmTouched = 0, shm = 0;
+        int n = 0;
+        QFile f(QStringLiteral("/proc/%1/status").arg(proc_.processId()));
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : f.readAll().split('\n')) {
+                if (line.startsWith("VmRSS:")) rss = line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
+                if (line.startsWith("RssShmem:")) shmTouched = line.mid(9).trimmed().split(' ').first().toDouble() / 1024;
+            }
+        QFile m(QStringLiteral("/proc/%1/maps").arg(proc_.processId()));
+        if (m.open(QIODevice::ReadOnly))
+            for (const QByteArray& line : m.readAll().split('\n')) {
+                if (!line.contains("/SYSV")) continue;
+                const QList<QByteArray> range = line.split(' ').first().split('-');
+                if (range.size() != 2) continue;
+                shm += double(range[1].toULongLong(nullptr, 16) - range[0].toULongLong(nullptr, 16)) / (1024 * 1024);
+                ++n;
+            }
+        if (segments) *segments = n;
+        return rss - shmTouched + shm;
+    }
+
+private:
+    QTemporaryDir home_, store_;
+    QProcess proc_;
+};
+
+class Watcher {
+public:
+    Watcher()
+    {
+        d_ = XOpenDisplay(nullptr);
+        full_ = makeImage(W, H, fullInfo_);
+    }
+    ~Watcher()
+    {
+        if (probe_) dropImage(probe_, probeInfo_);
+        dropImage(full_, fullInfo_);
+        XCloseDisplay(d_);
+    }
+    static double now()
+    {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return ts.tv_sec * 1000.0 + ts.tv_nsec / 1e6;
+    }
+    // Ctrl+Shift+F pressed and held: the time of the last key's press.
+    double pressChord()
+    {
+        for (const char* k : {"Control_L", "Shift_L"}) XTestFakeKeyEvent(d_, keycode(k), True, CurrentTime);
+        XSync(d_, False);
+        XTestFakeKeyEvent(d_, keycode("f"), True, CurrentTime);
+        XFlush(d_);
+        return now();
+    }
+    void releaseChord()
+    {
+        for (const char* k : {"f", "Shift_L", "Control_L"}) XTestFakeKeyEvent(d_, keycode(k), False, CurrentTime);
+        XSync(d_, False);
+    }
+    // Closes the active document as a user does (Ctrl+F4).
+    void closeDocument()
+    {
+        XTestFakeKeyEvent(d_, keycode("Control_L"), True, CurrentTime);
+        XTestFakeKeyEvent(d_, keycode("F4"), True, CurrentTime);
+        XTestFakeKeyEvent(d_, keycode("F4"), False, CurrentTime);
+        XTestFakeKeyEvent(d_, keycode("Control_L"), False, CurrentTime);
+        XSync(d_, False);
+    }
+    // The whole screen as it is now.
+    std::vector<uint32_t> screen()
+    {
+        XShmGetImage(d_, DefaultRootWindow(d_), full_, 0, 0, AllPlanes);
+        std::vector<uint32_t> out(size_t(W) * H);
+        for (int y = 0; y < H; ++y)
+            std::memcpy(out.data() + size_t(y) * W, full_->data + size_t(y) * full_->bytes_per_line, size_t(W) * 4);
+        return out;
+    }
+    // The probe: a square of the screen where a new document shows, and how it looks without one.
+    void setProbe(QRect r, const std::vector<uint32_t>& without)
+    {
+        probeRect_ = r;
+        probe_ = makeImage(r.width(), r.height(), probeInfo_);
+        base_.clear();
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) base_.push_back(without[size_t(y) * W + x] & 0xFFFFFF);
+    }
+    // The share of the probe's pixels that differ from the screen without a document.
+    double changed()
+    {
+        XShmGetImage(d_, DefaultRootWindow(d_), probe_, probeRect_.x(), probeRect_.y(), AllPlanes);
+        size_t diff = 0, i = 0;
+        for (int y = 0; y < probeRect_.height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(probe_->data + size_t(y) * probe_->bytes_per_line);
+            for (int x = 0; x < probeRect_.width(); ++x, ++i) diff += (row[x] & 0xFFFFFF) != base_[i];
+        }
+        return double(diff) / double(base_.size());
+    }
+    // Waits until the probe shows a document (or none again); the time it did, or -1.
+    double waitFor(bool document, double timeoutMs = 5000)
+    {
+        const double start = now();
+        while (now() - start < timeoutMs) {
+            const double c = changed();
+            if (document ? c > 0.5 : c < 0.02) return now();
+            usleep(300);
+        }
+        return -1;
+    }
+    double grabMs()
+    {
+        std::vector<double> t;
+        for (int i = 0; i < 15; ++i) {
+            const double a = now();
+            XShmGetImage(d_, DefaultRootWindow(d_), full_, 0, 0, AllPlanes);
+            t.push_back(now() - a);
+        }
+        return median(t);
+    }
+
+    static double median(std::vector<double> v)
+    {
+        if (v.empty()) return -1;
+        std::sort(v.begin(), v.end());
+        return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+    }
+
+private:
+    KeyCode keycode(const char* name) { return XKeysymToKeycode(d_, XStringToKeysym(name)); }
+    XImage* makeImage(int w, int h, XShmSegmentInfo& info)
+    {
+        XImage* img = XShmCreateImage(d_, DefaultVisual(d_, DefaultScreen(d_)), DefaultDepth(d_, DefaultScreen(d_)), ZPixmap,
+                                      nullptr, &info, unsigned(w), unsigned(h));
+        info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * h, IPC_CREAT | 0600);
+        info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+        info.readOnly = False;
+        XShmAttach(d_, &info);
+        XSync(d_, False);
+        shmctl(info.shmid, IPC_RMID, nullptr);
+        return img;
+    }
+    void dropImage(XImage* img, XShmSegmentInfo& info)
+    {
+        XShmDetach(d_, &info);
+        XSync(d_, False);
+        shmdt(info.shmaddr);
+        img->data = nullptr;
+        XDestroyImage(img);
+    }
+
+    Display* d_ = nullptr;
+    XImage* full_ = nullptr;
+    XShmSegmentInfo fullInfo_{};
+    XImage* probe_ = nullptr;
+    XShmSegmentInfo probeInfo_{};
+    QRect probeRect_;
+    std::vector<uint32_t> base_;
+};
+
+// Where a new document shows: the middle of what changes on the screen when one opens.
+QRect findDocumentProbe(Watcher& w, std::vector<uint32_t>& without)
+{
+    without = w.screen();
+    w.pressChord();
+    QThread::msleep(1500);
+    w.releaseChord();
+    const std::vector<uint32_t> with = w.screen();
+    int l = W, t = H, r = -1, b = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if ((with[size_t(y) * W + x] & 0xFFFFFF) != (without[size_t(y) * W + x] & 0xFFFFFF)) {
+                l = std::min(l, x);
+                t = std::min(t, y);
+                r = std::max(r, x);
+                b = std::max(b, y);
+            }
+    w.closeDocument();
+    QThread::msleep(800);
+    if (r < 0) return {};
+    const QPoint c((l + r) / 2, (t + b) / 2);
+    return QRect(c.x() - 32, c.y() - 32, 64, 64);
+}
+
+struct Figures {
+    std::vector<double> fresh, warm;
+    double grab = 0, copy = 0;
+    double idle = 0, docs[6] = {0}, closed = 0, later = 0;
+    int segments[6] = {0};
+};
+
+// One capture as the user sees it: from the chord's last key to the document on the screen.
+double oneCapture(Watcher& w)
+{
+    const double t0 = w.pressChord();
+    const double t1 = w.waitFor(true);
+    w.releaseChord();
+    return t1 < 0 ? -1 : t1 - t0;
+}
+
+void closeOne(Watcher& w)
+{
+    w.closeDocument();
+    w.waitFor(false);
+    QThread::msleep(150);
+}
+
+void outsideMeasures(Figures& f, int freshRuns, int warmRuns)
+{
+    Watcher w;
+    f.grab = w.grabMs();
+    {
+        std::vector<uint8_t> a(size_t(W) * H * 4, 7), b(a.size());
+        std::vector<double> t;
+        for (int i = 0; i < 15; ++i) {
+            const double s = Watcher::now();
+            std::memcpy(b.data(), a.data(), a.size());
+            benchmark::ClobberMemory();
+            t.push_back(Watcher::now() - s);
+        }
+        f.copy = Watcher::median(t);
+    }
+    std::vector<uint32_t> without;
+    {
+        ProgramRun first;
+        const QRect probe = findDocumentProbe(w, without);
+        if (probe.isEmpty()) {
+            std::printf("no document showed: the outside measure is left out\n");
+            return;
+        }
+        w.setProbe(probe, without);
+    }
+    for (int i = 0; i < freshRuns; ++i) {
+        ProgramRun run;
+        f.fresh.push_back(oneCapture(w));
+    }
+    ProgramRun run;
+    f.idle = run.residentMB(&f.segments[0]);
+    // Memory with 1, 2 and 5 documents open, then after closing them. The chord is held long
+    // enough for the poll to see it (the probe shows a document already).
+    for (int n = 1; n <= 5; ++n) {
+        w.pressChord();
+        QThread::msleep(150);
+        w.releaseChord();
+        QThread::msleep(850);
+        f.docs[n] = run.residentMB(&f.segments[n]);
+    }
+    for (int n = 0; n < 5; ++n) closeOne(w);
+    QThread::msleep(700);
+    f.closed = run.residentMB();
+    // Ten capture-close cycles, then the measured ones.
+    for (int i = 0; i < 10; ++i) {
+        oneCapture(w);
+        closeOne(w);
+    }
+    for (int i = 0; i < warmRuns; ++i) {
+        f.warm.push_back(oneCapture(w));
+        closeOne(w);
+    }
+    QThread::msleep(42000); // past the time a second freed frame waits for reuse
+    f.later = run.residentMB();
+}
+
+void printOutside(const Figures& f)
+{
+    auto minOf = [](const std::vector<double>& v) { return v.empty() ? -1 : *std::min_element(v.begin(), v.end()); };
+    const double sum = 15.0 + f.grab + f.copy; // one poll period (the 15 ms timer floor), one grab, one copy
+    std::printf("\nHotkey to document shown, seen from another X client (%d x %d, minimise off, delay 0)\n", W, H);
+    std::printf("%-28s %4s %9s %11s %14s\n", "state of the heap", "n", "min ms", "median ms", "median / sum");
+    for (const auto& [name, v] : {std::pair<const char*, const std::vector<double>&>{"freshly started", f.fresh},
+                                  std::pair<const char*, const std::vector<double>&>{"after 10 capture-close cycles", f.warm}})
+        std::printf("%-28s %4zu %9.1f %11.1f %14.2f\n", name, v.size(), minOf(v), Watcher::median(v), Watcher::median(v) / sum);
+    std::printf("one poll period 15.0 ms + one XShmGetImage of the root %.1f ms + one copy of the frame %.1f ms = %.1f ms\n",
+                f.grab, f.copy, sum);
+    const double frameMB = double(W) * H * 4 / (1024.0 * 1024.0);
+    std::printf("\nResident memory of the program (MB; a frame is %.1f MB)\n", frameMB);
+    std::printf("idle %.0f (%d segment); open documents 1: %.0f, 2: %.0f, 5: %.0f (%d segments); all closed %.0f; 42 s later %.0f\n",
+                f.idle, f.segments[0], f.docs[1], f.docs[2], f.docs[5], f.segments[5], f.closed, f.later);
+    const double per = (f.docs[5] - f.idle) / 5;
+    std::printf("added per open document: %.1f MB = %.2f frames (first %.1f MB = %.2f frames)\n", per, per / frameMB,
+                f.docs[1] - f.idle, (f.docs[1] - f.idle) / frameMB);
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -167,11 +529,13 @@ public:
     {
         ConsoleReporter::Finalize();
         const std::pair<const char*, const char*> pairs[] = {
+            {"Grabbo_screen_BitBlt", "XShmGetImage"},
             {"Grabbo_screen_BitBlt", "memcpy"},
             {"Grabbo_screen_BitBlt", "XGetImage"},
             {"Grabbo_screen_BitBlt", "QScreen_grabWindow"},
             {"Hotkey_chord_to_document_shown", "Grabbo_screen_BitBlt"},
             {"Hotkey_chord_to_document_shown", "memcpy"},
+            {"Hotkey_chord_to_document_shown", "XShmGetImage"},
         };
         std::printf("\n%-32s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
         for (const auto& [a, b] : pairs)
@@ -187,26 +551,28 @@ private:
 int main(int argc, char** argv)
 {
     // An X server of the benchmark's own size unless one is named.
-    QProcess xvfb;
+    bench_support::OwnXServer xserver(":149", "3840x2160x24");
+    auto app = std::make_unique<QApplication>(argc, argv);
+    // A window manager, as a user has one (focus, frames); the outside measure needs it.
+    QProcess wm;
     if (!getenv("GRABBO_BENCH_DISPLAY")) {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral(":149"), QStringLiteral("-screen"), QStringLiteral("0"),
-                                            QStringLiteral("3840x2160x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        setenv("DISPLAY", ":149", 1);
+        wm.start(QStringLiteral("openbox"), {});
         for (int i = 0; i < 100; ++i) {
-            if (Display* d = XOpenDisplay(nullptr)) {
-                XCloseDisplay(d);
-                break;
-            }
+            QProcess q;
+            q.start(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            q.waitForFinished(2000);
+            if (q.readAllStandardOutput().contains("window id")) break;
             QThread::msleep(50);
         }
-    } else {
-        setenv("DISPLAY", getenv("GRABBO_BENCH_DISPLAY"), 1);
     }
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
-    auto app = std::make_unique<QApplication>(argc, argv);
     desktop::installScreen();
+    // The program as a user meets it, first: nothing of this process may stand in its way yet.
+    Figures outside;
+    const bool withOutside = !getenv("GRABBO_BENCH_NO_OUTSIDE");
+    if (withOutside) outsideMeasures(outside, 5, 15);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Grabbo_screen_BitBlt", grabbo)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("XShmGetImage", xShmGetImage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("XGetImage", xGetImage)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("QScreen_grabWindow", qtGrab)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memcpy", copyLimit)->Unit(benchmark::kMillisecond);
@@ -214,9 +580,7 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    // The connections of this process stay open to the end: stop the server and leave at once,
-    // before anything reads from a connection whose server went.
-    std::fflush(stdout);
-    if (xvfb.state() != QProcess::NotRunning) ::kill(static_cast<pid_t>(xvfb.processId()), SIGTERM);
-    std::_Exit(0);
+    if (withOutside) printOutside(outside);
+    if (wm.state() != QProcess::NotRunning) wm.kill();
+    xserver.finish();
 }

@@ -13,10 +13,13 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <new>
 #include <string>
 
 #include <X11/XKBlib.h>
@@ -303,37 +306,43 @@ public:
     }
 
 private:
-    // One keyboard reading serves a whole tick of 255 questions.
+    // One keyboard reading serves a whole tick of 255 questions. While no key is down that is
+    // the tick's only request: the NumLock state and the pointer's buttons are asked only when
+    // a key is down (a chord of buttons alone matches nothing).
     void refresh()
     {
         if (read_.isValid() && read_.elapsed() < 4) return;
         read_.start();
         std::array<bool, 256> now{};
-        InstanceXLock x;
+        InstanceXLock x(false); // every request here waits for its reply
         if (x) {
             Display* d = x.display();
             if (names_.empty()) loadNames(d);
-            XkbStateRec st{};
-            numLock_ = XkbGetState(d, XkbUseCoreKbd, &st) == Success && (st.locked_mods & numLockMask(d));
             char keys[32];
             XQueryKeymap(d, keys);
-            for (int code = 8; code < 256; ++code) {
-                if (!(keys[code / 8] & (1 << (code % 8)))) continue;
-                const std::string& n = names_[code];
-                if (n.empty()) continue;
-                if (auto k = keypad().find(n); k != keypad().end()) {
-                    now[numLock_ ? k->second.first : k->second.second] = true;
-                } else if (auto v = vkByName().find(n); v != vkByName().end()) {
-                    now[v->second] = true;
+            bool anyKey = false;
+            for (int code = 8; code < 256 && !anyKey; ++code) anyKey = keys[code / 8] & (1 << (code % 8));
+            if (anyKey) {
+                XkbStateRec st{};
+                numLock_ = XkbGetState(d, XkbUseCoreKbd, &st) == Success && (st.locked_mods & numLockMask(d));
+                for (int code = 8; code < 256; ++code) {
+                    if (!(keys[code / 8] & (1 << (code % 8)))) continue;
+                    const std::string& n = names_[code];
+                    if (n.empty()) continue;
+                    if (auto k = keypad().find(n); k != keypad().end()) {
+                        now[numLock_ ? k->second.first : k->second.second] = true;
+                    } else if (auto v = vkByName().find(n); v != vkByName().end()) {
+                        now[v->second] = true;
+                    }
                 }
-            }
-            Window root = 0, child = 0;
-            int rx, ry, wx, wy;
-            unsigned int mask = 0;
-            if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
-                now[1] = mask & Button1Mask;
-                now[2] = mask & Button3Mask;
-                now[4] = mask & Button2Mask;
+                Window root = 0, child = 0;
+                int rx, ry, wx, wy;
+                unsigned int mask = 0;
+                if (XQueryPointer(d, DefaultRootWindow(d), &root, &child, &rx, &ry, &wx, &wy, &mask)) {
+                    now[1] = mask & Button1Mask;
+                    now[2] = mask & Button3Mask;
+                    now[4] = mask & Button2Mask;
+                }
             }
         }
         now[16] = now[160] || now[161];
@@ -393,10 +402,150 @@ private:
 
 // ---- the screen --------------------------------------------------------------------------
 
+// The server writes a grab straight into shared memory. A segment of the exact size of a
+// whole grab can become the pixels of the bitmap it was meant for (ScreenSource::grabStore):
+// the bitmap then owns it, and when the last holder lets go it goes back here for the next
+// grab of that size (or is detached and freed, past two waiting ones).
+struct ShmSegment {
+    XImage* image = nullptr;
+    XShmSegmentInfo info{};
+    Display* display = nullptr;
+};
+
+// The pixels of a grab are 32-bit B, G, R, X words in the server's image: rows are copied whole.
+bool directLayout(const XImage* img)
+{
+    return img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 && img->blue_mask == 0xFF &&
+           img->byte_order == LSBFirst;
+}
+
+class ShmSegments {
+public:
+    // A segment for a grab of w x h pixels: one that waits, or a new one attached to the server.
+    ShmSegment* take(Display* d, const XWindowAttributes& ra, int w, int h)
+    {
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            for (auto it = free_.begin(); it != free_.end(); ++it)
+                if ((*it)->display == d && (*it)->image->width == w && (*it)->image->height == h) {
+                    ShmSegment* s = *it;
+                    free_.erase(it);
+                    return s;
+                }
+        }
+        if (broken_ || !XShmQueryExtension(d)) return nullptr;
+        auto* seg = new ShmSegment;
+        seg->display = d;
+        seg->image = XShmCreateImage(d, ra.visual, static_cast<unsigned>(ra.depth), ZPixmap, nullptr, &seg->info,
+                                     static_cast<unsigned>(w), static_cast<unsigned>(h));
+        if (!seg->image) return fail(seg);
+        seg->info.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(seg->image->bytes_per_line) * h, IPC_CREAT | 0600);
+        if (seg->info.shmid < 0) return fail(seg);
+        seg->info.shmaddr = seg->image->data = static_cast<char*>(shmat(seg->info.shmid, nullptr, 0));
+        seg->info.readOnly = False;
+        const bool mapped = seg->info.shmaddr != reinterpret_cast<char*>(-1);
+        const bool ok = mapped && XShmAttach(d, &seg->info);
+        XSync(d, False);
+        shmctl(seg->info.shmid, IPC_RMID, nullptr); // freed when both sides have let go
+        if (!ok) {
+            if (!mapped) seg->info.shmaddr = seg->image->data = nullptr;
+            return fail(seg);
+        }
+        return seg;
+    }
+
+    // Back for the next grab of its size; past two waiting ones, freed. One waits for the next
+    // capture for good; a second one goes after a while without use.
+    void giveBack(ShmSegment* seg)
+    {
+        bool later = false;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            free_.push_back(seg);
+            later = free_.size() > 1 && !trimPending_;
+            if (later) trimPending_ = true;
+        }
+        trimTo(2);
+        if (later && QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [this] {
+                    QTimer::singleShot(30000, QCoreApplication::instance(), [this] {
+                        {
+                            std::lock_guard<std::mutex> g(lock_);
+                            trimPending_ = false;
+                        }
+                        trimTo(1);
+                    });
+                },
+                Qt::QueuedConnection);
+    }
+
+    void trimTo(size_t keep)
+    {
+        std::vector<ShmSegment*> gone;
+        {
+            std::lock_guard<std::mutex> g(lock_);
+            while (free_.size() > keep) {
+                gone.push_back(free_.front());
+                free_.erase(free_.begin());
+            }
+        }
+        for (ShmSegment* s : gone) destroy(s);
+    }
+
+private:
+    ShmSegment* fail(ShmSegment* seg)
+    {
+        broken_ = true;
+        if (seg->image) {
+            if (seg->info.shmaddr) shmdt(seg->info.shmaddr);
+            seg->image->data = nullptr;
+            XDestroyImage(seg->image);
+        }
+        delete seg;
+        return nullptr;
+    }
+    static void destroy(ShmSegment* seg)
+    {
+        InstanceXLock x;
+        if (x && x.display() == seg->display) XShmDetach(seg->display, &seg->info);
+        if (x) XSync(x.display(), False);
+        shmdt(seg->info.shmaddr);
+        seg->image->data = nullptr;
+        XDestroyImage(seg->image);
+        delete seg;
+    }
+
+    std::mutex lock_;
+    std::vector<ShmSegment*> free_;
+    bool broken_ = false;
+    bool trimPending_ = false;
+};
+
+ShmSegments& segments()
+{
+    static ShmSegments* s = new ShmSegments; // never destroyed: a picture may hold one at exit
+    return *s;
+}
+
+// A grabbed segment as the pixels of a bitmap.
+class ShmStore final : public gdi::PixelStore {
+public:
+    explicit ShmStore(ShmSegment* seg)
+        : PixelStore(reinterpret_cast<uint8_t*>(seg->image->data),
+                     static_cast<size_t>(seg->image->bytes_per_line) * static_cast<size_t>(seg->image->height)),
+          seg_(seg)
+    {
+    }
+    ~ShmStore() override { segments().giveBack(seg_); }
+
+private:
+    ShmSegment* seg_;
+};
+
 class XScreenSource final : public gdi::ScreenSource {
 public:
-    ~XScreenSource() override { dropShm(); }
-
     bool grab(int x, int y, int w, int h, uint8_t* out, int stride) override
     {
         if (w <= 0 || h <= 0) return true;
@@ -406,34 +555,41 @@ public:
         const Window root = DefaultRootWindow(d);
         XWindowAttributes ra{};
         if (!XGetWindowAttributes(d, root, &ra)) return false;
-        for (int r = 0; r < h; ++r) std::memset(out + static_cast<ptrdiff_t>(r) * stride, 0, static_cast<size_t>(w) * 4);
-        // Only the part on the screen is read; the rest stays black.
+        // Only the part on the screen is read; what lies beside it is black (and only that is
+        // cleared: the rest is written over).
         const int l = std::max(x, 0), t = std::max(y, 0);
         const int rr = std::min(x + w, ra.width), b = std::min(y + h, ra.height);
+        auto clear = [&](int r, int c0, int c1) {
+            if (c1 > c0) std::memset(out + static_cast<ptrdiff_t>(r) * stride + static_cast<ptrdiff_t>(c0) * 4, 0, static_cast<size_t>(c1 - c0) * 4);
+        };
+        for (int r = 0; r < h; ++r) {
+            const int sy = y + r;
+            if (sy < t || sy >= b || l >= rr) {
+                clear(r, 0, w);
+            } else {
+                clear(r, 0, l - x);
+                clear(r, rr - x, w);
+            }
+        }
         if (l >= rr || t >= b) return true;
         const int cw = rr - l, ch = b - t;
         XImage* img = nullptr;
-        bool shm = false;
-        if (cw * ch > 64 && useShm(d, ra, cw, ch)) {
-            if (XShmGetImage(d, root, shmImage_, l, t, AllPlanes)) {
-                img = shmImage_;
-                shm = true;
+        ShmSegment* seg = nullptr;
+        if (cw * ch > 64 && (seg = segments().take(d, ra, cw, ch))) {
+            if (XShmGetImage(d, root, seg->image, l, t, AllPlanes)) {
+                img = seg->image;
+            } else {
+                segments().giveBack(seg);
+                seg = nullptr;
             }
         }
         if (!img) img = XGetImage(d, root, l, t, static_cast<unsigned>(cw), static_cast<unsigned>(ch), AllPlanes, ZPixmap);
         if (!img) return false;
-        const bool direct = img->bits_per_pixel == 32 && img->red_mask == 0xFF0000 && img->green_mask == 0xFF00 &&
-                            img->blue_mask == 0xFF && img->byte_order == LSBFirst;
+        const bool direct = directLayout(img);
         for (int r = 0; r < ch; ++r) {
             uint8_t* o = out + static_cast<ptrdiff_t>(t - y + r) * stride + static_cast<ptrdiff_t>(l - x) * 4;
             if (direct) {
-                const uint8_t* src = reinterpret_cast<const uint8_t*>(img->data) + static_cast<ptrdiff_t>(r) * img->bytes_per_line;
-                for (int c = 0; c < cw; ++c) {
-                    o[c * 4] = src[c * 4];
-                    o[c * 4 + 1] = src[c * 4 + 1];
-                    o[c * 4 + 2] = src[c * 4 + 2];
-                    o[c * 4 + 3] = 0;
-                }
+                std::memcpy(o, img->data + static_cast<ptrdiff_t>(r) * img->bytes_per_line, static_cast<size_t>(cw) * 4);
             } else {
                 for (int c = 0; c < cw; ++c) {
                     const unsigned long p = XGetPixel(img, c, r);
@@ -444,9 +600,37 @@ public:
                 }
             }
         }
-        if (!shm) XDestroyImage(img);
+        if (seg)
+            segments().giveBack(seg);
+        else
+            XDestroyImage(img);
         return true;
     }
+
+    gdi::PixelStorePtr grabStore(int x, int y, int w, int h) override
+    {
+        if (w <= 0 || h <= 0 || static_cast<int64_t>(w) * h <= 64) return nullptr;
+        InstanceXLock lx;
+        if (!lx) return nullptr;
+        Display* d = lx.display();
+        const Window root = DefaultRootWindow(d);
+        XWindowAttributes ra{};
+        if (!XGetWindowAttributes(d, root, &ra)) return nullptr;
+        if (x < 0 || y < 0 || x + w > ra.width || y + h > ra.height) return nullptr; // not all on the screen
+        ShmSegment* seg = segments().take(d, ra, w, h);
+        if (!seg) return nullptr;
+        if (!directLayout(seg->image) || seg->image->bytes_per_line != w * 4 || !XShmGetImage(d, root, seg->image, x, y, AllPlanes)) {
+            segments().giveBack(seg);
+            return nullptr;
+        }
+        try {
+            return std::make_shared<ShmStore>(seg);
+        } catch (const std::bad_alloc&) {
+            segments().giveBack(seg);
+            return nullptr;
+        }
+    }
+
     int width() override { return VirtualScreen().right; }
     int height() override { return VirtualScreen().bottom; }
 
@@ -459,50 +643,20 @@ private:
         const unsigned long m = mask >> shift;
         return static_cast<uint8_t>(((p >> shift) & m) * 255 / m);
     }
-
-    // A shared-memory image of exactly cw x ch (XShmGetImage reads the image's size).
-    bool useShm(Display* d, const XWindowAttributes& ra, int cw, int ch)
-    {
-        if (shmBroken_ || !XShmQueryExtension(d)) return false;
-        if (shmImage_ && shmImage_->width == cw && shmImage_->height == ch) return true;
-        dropShm();
-        shmImage_ = XShmCreateImage(d, ra.visual, static_cast<unsigned>(ra.depth), ZPixmap, nullptr, &shmInfo_,
-                                    static_cast<unsigned>(cw), static_cast<unsigned>(ch));
-        if (!shmImage_) { shmBroken_ = true; return false; }
-        shmInfo_.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(shmImage_->bytes_per_line) * ch, IPC_CREAT | 0600);
-        if (shmInfo_.shmid < 0) { XDestroyImage(shmImage_); shmImage_ = nullptr; shmBroken_ = true; return false; }
-        shmInfo_.shmaddr = shmImage_->data = static_cast<char*>(shmat(shmInfo_.shmid, nullptr, 0));
-        shmInfo_.readOnly = False;
-        const bool ok = shmInfo_.shmaddr != reinterpret_cast<char*>(-1) && XShmAttach(d, &shmInfo_);
-        XSync(d, False);
-        shmctl(shmInfo_.shmid, IPC_RMID, nullptr); // freed when both sides detach
-        if (!ok) {
-            if (shmInfo_.shmaddr != reinterpret_cast<char*>(-1)) shmdt(shmInfo_.shmaddr);
-            shmImage_->data = nullptr;
-            XDestroyImage(shmImage_);
-            shmImage_ = nullptr;
-            shmBroken_ = true;
-            return false;
-        }
-        shmDisplay_ = d;
-        return true;
-    }
-    void dropShm()
-    {
-        if (!shmImage_) return;
-        XShmDetach(shmDisplay_, &shmInfo_);
-        XSync(shmDisplay_, False);
-        shmdt(shmInfo_.shmaddr);
-        shmImage_->data = nullptr;
-        XDestroyImage(shmImage_);
-        shmImage_ = nullptr;
-    }
-
-    XImage* shmImage_ = nullptr;
-    XShmSegmentInfo shmInfo_{};
-    Display* shmDisplay_ = nullptr;
-    bool shmBroken_ = false;
 };
+
+void prepareScreenSegment()
+{
+    InstanceXLock lx;
+    if (!lx) return;
+    Display* d = lx.display();
+    XWindowAttributes ra{};
+    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &ra) || ra.width <= 0 || ra.height <= 0) return;
+    if (ShmSegment* seg = segments().take(d, ra, ra.width, ra.height)) {
+        XShmGetImage(d, DefaultRootWindow(d), seg->image, 0, 0, AllPlanes);
+        segments().giveBack(seg);
+    }
+}
 
 CaptureSource*& current()
 {
@@ -520,6 +674,12 @@ CaptureSource& captureSource()
 
 void setCaptureSource(CaptureSource* source) { current() = source; }
 
+unsigned long requestsSent()
+{
+    InstanceXLock x(false);
+    return x ? NextRequest(x.display()) - 1 : 0;
+}
+
 void installScreen()
 {
     static bool done = false;
@@ -528,12 +688,16 @@ void installScreen()
     if (!gdi::screenSource() && hasDisplay()) {
         static XScreenSource screen;
         gdi::setScreenSource(&screen);
+        // The first grab of a whole screen into fresh shared memory makes the server fault in
+        // all its pages (tens of milliseconds at 4K): a segment of the screen's size is made
+        // and written once soon after start, so the first capture finds one ready.
+        if (QCoreApplication::instance()) QTimer::singleShot(400, [] { prepareScreenSegment(); });
     }
     // Foreign windows (X ids) and the root: a screen context at the window's place.
     gdi::setWindowDCProvider([](HWND wnd, bool whole) -> HDC {
         if (wnd == 0 || forms::isFormsHandle(wnd)) return nullptr;
         HDC h = GetDC(0);
-        gdi::DC* dc = gdi::lookupDC(h);
+        gdi::DC* dc = gdi::peekDC(h);
         if (!dc) return nullptr;
         dc->window = wnd;
         if (wnd != GetDesktopWindow()) {

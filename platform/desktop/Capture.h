@@ -58,4 +58,8 @@ void setCaptureSource(CaptureSource* source); // nullptr: the X server's again
 // whole screen, GetDC of another window reads the screen at its client area. Once is enough.
 void installScreen();
 
+// The number of requests the desktop layer's X connection has sent so far (tests and
+// benchmarks count what a step asks of the server); 0 without a display.
+unsigned long requestsSent();
+
 } // namespace desktop

@@ -8,7 +8,9 @@ namespace desktop {
 
 class InstanceXLock {
 public:
-    InstanceXLock();
+    // `syncAtEnd` false: the holder's last request waits for a reply (so every error before it
+    // has come in already), and the release sends no request of its own.
+    explicit InstanceXLock(bool syncAtEnd = true);
     ~InstanceXLock(); // waits for the server's answers, then restores the error handler
     InstanceXLock(const InstanceXLock&) = delete;
     InstanceXLock& operator=(const InstanceXLock&) = delete;
@@ -18,6 +20,7 @@ public:
 
 private:
     _XDisplay* display_;
+    bool sync_;
 };
 
 } // namespace desktop

@@ -31,7 +31,7 @@ thread_local int (*savedHandler)(Display*, XErrorEvent*) = nullptr;
 
 } // namespace
 
-InstanceXLock::InstanceXLock()
+InstanceXLock::InstanceXLock(bool syncAtEnd) : sync_(syncAtEnd)
 {
     xMutex().lock();
     display_ = connection();
@@ -41,7 +41,7 @@ InstanceXLock::InstanceXLock()
 InstanceXLock::~InstanceXLock()
 {
     if (display_ && --lockDepth == 0) {
-        XSync(display_, False);
+        if (sync_) XSync(display_, False);
         XSetErrorHandler(savedHandler);
     }
     xMutex().unlock();

@@ -5,9 +5,11 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiUser.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QWidget>
@@ -95,6 +97,12 @@ void installWindowDCProvider()
             auto* s = dynamic_cast<DrawSurface*>(widgetOf(wnd));
             return s ? s->getWindowDC() : nullptr;
         });
+        // Freed frame buffers that waited too long for reuse go back to the system.
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            auto* t = new QTimer(app);
+            QObject::connect(t, &QTimer::timeout, [] { gdi::releaseIdlePixels(); });
+            t->start(10000);
+        }
         return true;
     }();
     (void)installed;
@@ -105,11 +113,11 @@ HDC Canvas::newWindowDC()
     // Contexts released already leave the list here.
     lent_.erase(std::remove_if(lent_.begin(), lent_.end(),
                                [this](HDC h) {
-                                   gdi::DC* d = gdi::lookupDC(h);
+                                   gdi::DC* d = gdi::peekDC(h);
                                    return !d || d->bitmapHandle != windowBmp_;
                                }),
                 lent_.end());
-    HDC h = gdi::createWindowDC(hwndOf(owner_), windowBmp_, [this](const RECT& r) { windowChanged(r); });
+    HDC h = gdi::createWindowDC(hwndOf(owner_), windowBmp_, [this](const RECT& r) { windowDrawn(r); });
     if (h) lent_.push_back(h);
     return h;
 }
@@ -120,27 +128,36 @@ Canvas::Canvas(QWidget* owner, int scaleMode) : owner_(owner), scaleMode_(scaleM
     keptBmp_ = gdi::createBitmap(1, 1, 32, false);
     windowBmp_ = gdi::createBitmap(1, 1, 32, false);
     const HWND wnd = hwndOf(owner_);
-    keptDC_ = gdi::createWindowDC(wnd, keptBmp_, [this](const RECT& r) {
-        if (autoRedraw_) syncWindow(r);
-    });
-    windowDC_ = gdi::createWindowDC(wnd, windowBmp_, [this](const RECT& r) { windowChanged(r); });
+    keptDC_ = gdi::createWindowDC(wnd, keptBmp_, [this](const RECT& r) { keptDrawn(r); });
+    windowDC_ = gdi::createWindowDC(wnd, windowBmp_, [this](const RECT& r) { windowDrawn(r); });
     if (owner_) owner_->setProperty("grabboScaleMode", scaleMode_);
-    fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, 1, 1);
-    fillBackground(*gdi::lookupBitmap(windowBmp_), 0, 0, 1, 1);
+    renewKept();
+    win().follow(&kept());
 }
 
 Canvas::~Canvas()
 {
     // A context someone still holds would point at this window's pixels: it goes too.
     for (HDC h : lent_)
-        if (gdi::DC* d = gdi::lookupDC(h); d && d->bitmapHandle == windowBmp_) DeleteDC(h);
+        if (gdi::DC* d = gdi::peekDC(h); d && d->bitmapHandle == windowBmp_) DeleteDC(h);
     DeleteDC(keptDC_);
     DeleteDC(windowDC_);
-    DeleteObject(keptBmp_);
     DeleteObject(windowBmp_);
+    DeleteObject(keptBmp_);
 }
 
 // ---- surface -------------------------------------------------------------------------------
+//
+// The window bitmap follows the kept bitmap (it shows the kept pixels and has none of its own)
+// until transient drawing lands on it; from then on it has pixels of its own, equal to the kept
+// image outside `windowDiff_`. Showing the kept image again copies back only that region, and
+// the window's own pixels go as soon as nothing transient is left and AutoRedraw is on (or at
+// Refresh). The kept bitmap shares its pixels with the Picture while nothing has been drawn on
+// it, and is a pending colour while it is only the background.
+
+gdi::Bitmap& Canvas::kept() const { return *gdi::peekBitmap(keptBmp_); }
+gdi::Bitmap& Canvas::win() const { return *gdi::peekBitmap(windowBmp_); }
+bool Canvas::windowOwn() const { return win().follows == nullptr; }
 
 void Canvas::fillBackground(gdi::Bitmap& b, int x0, int y0, int x1, int y1) const
 {
@@ -156,8 +173,8 @@ void Canvas::fillBackground(gdi::Bitmap& b, int x0, int y0, int x1, int y1) cons
     }
     if (picture_.isNull()) return;
     const int px1 = std::min(x1, picture_.width()), py1 = std::min(y1, picture_.height());
+    if (x0 >= px1 || y0 >= py1) return;
     if (picture_.hasAlphaChannel()) {
-        if (x0 >= px1 || y0 >= py1) return;
         QImage img = b.image();
         QPainter p(&img);
         p.drawImage(QPoint(x0, y0), picture_, QRect(x0, y0, px1 - x0, py1 - y0));
@@ -166,28 +183,73 @@ void Canvas::fillBackground(gdi::Bitmap& b, int x0, int y0, int x1, int y1) cons
     for (int y = y0; y < py1; ++y) {
         auto* row = reinterpret_cast<uint32_t*>(b.row(y));
         const auto* src = reinterpret_cast<const uint32_t*>(picture_.constScanLine(y));
-        for (int x = x0; x < px1; ++x) row[x] = src[x] | 0xFF000000u;
+        std::memcpy(row + x0, src + x0, static_cast<size_t>(px1 - x0) * 4);
     }
 }
 
-void Canvas::resizeBitmap(HBITMAP h, int w, int hgt, bool)
+void Canvas::renewKept()
 {
-    gdi::Bitmap* b = gdi::lookupBitmap(h);
-    const int bw = std::max(1, w), bh = std::max(1, hgt);
-    if (!b || (b->width == bw && b->height == bh)) return;
-    auto nb = gdi::makeBitmap(bw, bh, 32, false);
-    if (!nb) vb::Raise(vb::errOutOfMemory, QStringLiteral("PictureBox"));
-    const int cw = std::min(b->width, bw), ch = std::min(b->height, bh);
-    for (int y = 0; y < ch; ++y) std::memcpy(nb->row(y), b->row(y), static_cast<size_t>(cw) * 4);
-    const int oldW = b->width, oldH = b->height;
-    // The bitmap object stays (contexts and handles keep pointing at it); its memory changes.
-    b->storage.swap(nb->storage);
-    b->bits = b->storage.data();
-    b->width = bw;
-    b->height = bh;
-    b->stride = nb->stride;
-    fillBackground(*b, oldW, 0, bw, bh);
-    fillBackground(*b, 0, oldH, std::min(oldW, bw), bh);
+    gdi::Bitmap& k = kept();
+    if (picture_.isNull()) {
+        k.fillPending(bgrxOf(translateColor(backColor_)));
+    } else if (!picture_.hasAlphaChannel() && picture_.format() == QImage::Format_RGB32 && picture_.width() == k.width &&
+               picture_.height() == k.height && picture_.bytesPerLine() == k.stride) {
+        // The picture covers the box: its pixels are the kept image until something is drawn.
+        if (gdi::PixelStorePtr s = gdi::imageStore(picture_)) k.adopt(std::move(s));
+        else if (k.forOverwrite()) fillBackground(k, 0, 0, k.width, k.height);
+    } else if (k.forOverwrite()) {
+        fillBackground(k, 0, 0, k.width, k.height);
+    }
+    keptPlainAt_ = k.writes;
+}
+
+void Canvas::showKeptAgain(bool dropOwn)
+{
+    gdi::Bitmap& w = win();
+    if (windowOwn()) {
+        const QRegion diff = windowDiff_;
+        windowDiff_ = QRegion();
+        if (dropOwn) {
+            w.follow(&kept());
+        } else {
+            for (const QRect& r : diff) copyKeptToWindow(r);
+        }
+        for (const QRect& r : diff) windowChanged(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    }
+}
+
+void Canvas::copyKeptToWindow(const QRect& r)
+{
+    gdi::Bitmap& k = kept();
+    gdi::Bitmap& w = win();
+    if (!k.forRead() || !w.forWrite()) return;
+    const QRect c = r.intersected(QRect(0, 0, std::min(k.width, w.width), std::min(k.height, w.height)));
+    for (int y = c.top(); y <= c.bottom(); ++y)
+        std::memcpy(w.row(y) + c.left() * 4, k.row(y) + c.left() * 4, static_cast<size_t>(c.width()) * 4);
+}
+
+void Canvas::keptDrawn(const RECT& r)
+{
+    const QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    if (!windowOwn()) {
+        windowChanged(r); // the window shows the kept pixels
+        return;
+    }
+    if (autoRedraw_) {
+        copyKeptToWindow(rect);
+        windowDiff_ -= rect;
+        if (windowDiff_.isEmpty()) win().follow(&kept());
+        windowChanged(r);
+    } else {
+        windowDiff_ += rect; // the kept image changed behind what the window shows
+    }
+}
+
+void Canvas::windowDrawn(const RECT& r)
+{
+    windowDiff_ += QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1));
+    if (windowDiff_.rectCount() > kMaxPendingRects) windowDiff_ = QRegion(windowDiff_.boundingRect());
+    windowChanged(r);
 }
 
 void Canvas::resize(int width, int height)
@@ -195,52 +257,78 @@ void Canvas::resize(int width, int height)
     width = std::max(0, width);
     height = std::max(0, height);
     if (width == width_ && height == height_) return;
-    // A box grown from nothing starts from its background.
-    const bool wasEmpty = width_ == 0 || height_ == 0;
-    resizeBitmap(keptBmp_, width, height, true);
-    resizeBitmap(windowBmp_, width, height, false);
-    width_ = width;
-    height_ = height;
-    if (wasEmpty) {
-        fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, std::max(1, width), std::max(1, height));
-        fillBackground(*gdi::lookupBitmap(windowBmp_), 0, 0, std::max(1, width), std::max(1, height));
+    const bool plain = width_ == 0 || height_ == 0 || kept().writes == keptPlainAt_;
+    const int bw = std::max(1, width), bh = std::max(1, height);
+    // Transient drawing does not survive a new size.
+    win().follow(&kept());
+    windowDiff_ = QRegion();
+    gdi::Bitmap& k = kept();
+    if (plain) {
+        // Nothing was drawn: the background and the Picture at the new size.
+        k.width = bw;
+        k.height = bh;
+        k.stride = bw * 4;
+        k.fillPending(0);
+        width_ = width;
+        height_ = height;
+        renewKept();
+    } else {
+        // The bitmap object stays (contexts and handles keep pointing at it); its memory changes.
+        if (!k.forRead()) vb::Raise(vb::errOutOfMemory, QStringLiteral("PictureBox"));
+        const size_t stride = static_cast<size_t>(bw) * 4;
+        gdi::PixelStorePtr s = gdi::newPixelStore(stride * static_cast<size_t>(bh));
+        if (!s) vb::Raise(vb::errOutOfMemory, QStringLiteral("PictureBox"));
+        const int cw = std::min(k.width, bw), ch = std::min(k.height, bh);
+        for (int y = 0; y < ch; ++y) std::memcpy(s->data() + y * stride, k.row(y), static_cast<size_t>(cw) * 4);
+        const int oldW = k.width, oldH = k.height;
+        k.width = bw;
+        k.height = bh;
+        k.stride = static_cast<int>(stride);
+        k.adopt(std::move(s));
+        fillBackground(k, oldW, 0, bw, bh);
+        fillBackground(k, 0, oldH, std::min(oldW, bw), bh);
+        width_ = width;
+        height_ = height;
     }
+    k.updateFollowers();
     windowChangedAll();
 }
 
-void Canvas::paint(QPainter& p, int atX, int atY) const
-{
-    if (width_ == 0 || height_ == 0) return;
-    p.drawImage(atX, atY, windowImage(), 0, 0, width_, height_);
-}
+void Canvas::paint(QPainter& p, int atX, int atY) const { paint(p, atX, atY, QRect(atX, atY, width_, height_)); }
 
 void Canvas::paint(QPainter& p, int atX, int atY, const QRect& exposed) const
 {
     // The exposed part, in the canvas's own pixels.
     const QRect part = exposed.translated(-atX, -atY).intersected(QRect(0, 0, width_, height_));
     if (part.isEmpty()) return;
+    gdi::Bitmap& w = win();
+    if (w.pending) {
+        // One colour: painted without making the pixels.
+        p.fillRect(part.translated(atX, atY), QColor::fromRgb(w.pendingRaw & 0xFFFFFF));
+        return;
+    }
     p.drawImage(QPoint(atX + part.x(), atY + part.y()), windowImage(), part);
 }
 
-QImage Canvas::keptImage() const { return gdi::lookupBitmap(keptBmp_)->image(); }
-QImage Canvas::windowImage() const { return gdi::lookupBitmap(windowBmp_)->image(); }
+QImage Canvas::keptImage() const { return kept().image(); }
+QImage Canvas::windowImage() const { return win().image(); }
 
 QImage Canvas::Image() const
 {
     if (width_ == 0 || height_ == 0) return {};
-    return keptImage().copy(0, 0, width_, height_);
+    return kept().sharedImage();
 }
 
 void Canvas::syncWindow(const RECT& r)
 {
-    gdi::Bitmap* k = gdi::lookupBitmap(keptBmp_);
-    gdi::Bitmap* w = gdi::lookupBitmap(windowBmp_);
-    const int l = std::max<int>(0, r.left), t = std::max<int>(0, r.top);
-    const int rr = std::min({static_cast<int>(r.right), k->width, w->width});
-    const int bb = std::min({static_cast<int>(r.bottom), k->height, w->height});
-    for (int y = t; y < bb; ++y)
-        if (rr > l) std::memcpy(w->row(y) + l * 4, k->row(y) + l * 4, static_cast<size_t>(rr - l) * 4);
-    if (rr > l && bb > t) windowChanged(RECT{l, t, rr, bb});
+    // The kept image shows on the window again inside r; a whole change lets the window follow it.
+    if (r.left <= 0 && r.top <= 0 && r.right >= width_ && r.bottom >= height_) {
+        win().follow(&kept());
+        windowDiff_ = QRegion();
+        windowChangedAll();
+        return;
+    }
+    keptDrawn(r);
 }
 
 void Canvas::windowChanged(const RECT& r)
@@ -279,12 +367,17 @@ void Canvas::changesShown() { pending_ = QRegion(); }
 
 // ---- properties ----------------------------------------------------------------------------
 
-void Canvas::setAutoRedraw(bool on) { autoRedraw_ = on; }
+void Canvas::setAutoRedraw(bool on)
+{
+    autoRedraw_ = on;
+    // Nothing transient left: the window shows the kept image without pixels of its own.
+    if (on && windowOwn() && windowDiff_.isEmpty()) win().follow(&kept());
+}
 
 void Canvas::setBackColor(uint32_t color)
 {
     backColor_ = color;
-    fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, INT_MAX, INT_MAX);
+    renewKept();
     syncWindow(RECT{0, 0, INT_MAX, INT_MAX});
 }
 
@@ -342,8 +435,9 @@ QImage Canvas::pictureImage(const gdi::PicturePtr& picture)
     if (!picture || !picture->Handle()) return {};
     switch (picture->Type()) {
     case PICTYPE_BITMAP: {
-        gdi::Bitmap* b = gdi::lookupBitmap(picture->Handle());
-        return b ? b->image().convertToFormat(QImage::Format_RGB32) : QImage();
+        // The picture's pixels, shared until one side is drawn on.
+        gdi::Bitmap* b = gdi::peekBitmap(picture->Handle());
+        return b ? b->sharedImage() : QImage();
     }
     case PICTYPE_ICON: return gdi::iconImage(picture->Handle()).convertToFormat(QImage::Format_ARGB32);
     default: return {};
@@ -356,35 +450,10 @@ void Canvas::setPicture(const gdi::PicturePtr& picture)
     if (!picture_.isNull()) pictureObject_ = picture;
 }
 
-gdi::PicturePtr Canvas::PictureObject()
+namespace {
+gdi::PicturePtr bitmapObject(HBITMAP bmp)
 {
-    if (picture_.isNull()) return nullptr;
-    if (!pictureObject_) {
-        const QImage img = picture_.hasAlphaChannel() ? picture_.convertToFormat(QImage::Format_RGB32) : picture_;
-        HBITMAP bmp = gdi::createBitmap(img.width(), img.height(), 32, false, true);
-        if (!bmp) return nullptr;
-        gdi::Bitmap* b = gdi::lookupBitmap(bmp);
-        for (int y = 0; y < img.height(); ++y) std::memcpy(b->row(y), img.constScanLine(y), static_cast<size_t>(img.width()) * 4);
-        PICTDESC d{};
-        d.cbSizeofstruct = sizeof(PICTDESC);
-        d.picType = PICTYPE_BITMAP;
-        d.bmp.hbitmap = bmp;
-        if (OleCreatePictureIndirect(&d, 1, &pictureObject_) != S_OK) {
-            DeleteObject(bmp);
-            return nullptr;
-        }
-    }
-    return pictureObject_;
-}
-
-gdi::PicturePtr Canvas::ImageObject() const
-{
-    if (width_ == 0 || height_ == 0) return nullptr;
-    HBITMAP bmp = gdi::createBitmap(width_, height_, 32, false, true);
     if (!bmp) return nullptr;
-    const gdi::Bitmap* k = gdi::lookupBitmap(keptBmp_);
-    gdi::Bitmap* b = gdi::lookupBitmap(bmp);
-    for (int y = 0; y < height_; ++y) std::memcpy(b->row(y), k->row(y), static_cast<size_t>(width_) * 4);
     PICTDESC d{};
     d.cbSizeofstruct = sizeof(PICTDESC);
     d.picType = PICTYPE_BITMAP;
@@ -396,6 +465,24 @@ gdi::PicturePtr Canvas::ImageObject() const
     }
     return out;
 }
+} // namespace
+
+gdi::PicturePtr Canvas::PictureObject()
+{
+    if (picture_.isNull()) return nullptr;
+    if (!pictureObject_) {
+        const QImage img = picture_.hasAlphaChannel() ? picture_.convertToFormat(QImage::Format_RGB32) : picture_;
+        pictureObject_ = bitmapObject(gdi::bitmapFromImage(img, true));
+    }
+    return pictureObject_;
+}
+
+gdi::PicturePtr Canvas::ImageObject() const
+{
+    if (width_ == 0 || height_ == 0) return nullptr;
+    // A copy of the kept image that shares its pixels until one of the two is drawn on.
+    return bitmapObject(gdi::shareBitmap(keptBmp_, true));
+}
 
 void Canvas::setPicture(const QImage& picture)
 {
@@ -406,7 +493,7 @@ void Canvas::setPicture(const QImage& picture)
         picture_ = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     else
         picture_ = picture.convertToFormat(QImage::Format_RGB32);
-    fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, INT_MAX, INT_MAX);
+    renewKept();
     syncWindow(RECT{0, 0, INT_MAX, INT_MAX});
 }
 
@@ -414,12 +501,16 @@ void Canvas::setPicture(const QImage& picture)
 
 void Canvas::Cls()
 {
-    if (autoRedraw_) fillBackground(*gdi::lookupBitmap(keptBmp_), 0, 0, INT_MAX, INT_MAX);
-    syncWindow(RECT{0, 0, INT_MAX, INT_MAX});
+    if (autoRedraw_) {
+        renewKept();
+        syncWindow(RECT{0, 0, INT_MAX, INT_MAX});
+    } else {
+        showKeptAgain(false);
+    }
     currentX_ = currentY_ = 0;
 }
 
-void Canvas::Refresh() { syncWindow(RECT{0, 0, INT_MAX, INT_MAX}); }
+void Canvas::Refresh() { showKeptAgain(true); }
 
 COLORREF Canvas::pick(int64_t color) const
 {
@@ -578,8 +669,10 @@ int32_t Canvas::Point(double x, double y) const
 {
     const int px = toPixelsX(x), py = toPixelsY(y);
     if (px < 0 || py < 0 || px >= width_ || py >= height_) return -1;
-    gdi::Bitmap* b = gdi::lookupBitmap(autoRedraw_ ? keptBmp_ : windowBmp_);
-    return static_cast<int32_t>(gdi::readPixel(*b, px, py) & 0xFFFFFF);
+    gdi::Bitmap& b = autoRedraw_ ? kept() : win();
+    if (b.pending) return static_cast<int32_t>(gdi::colorref(b.pendingRaw) & 0xFFFFFF); // one colour, not made
+    if (!b.forRead()) return -1;
+    return static_cast<int32_t>(gdi::readPixel(b, px, py) & 0xFFFFFF);
 }
 
 // The owner's font; nothing is antialiased unless the font asks for it.
@@ -637,11 +730,8 @@ void Canvas::PaintPicture(const QImage& picture, double x, double y, double w, d
 {
     if (picture.isNull()) vb::Raise(vb::errInvalidPicture, QStringLiteral("PaintPicture"));
     const QImage src = picture.convertToFormat(QImage::Format_RGB32);
-    HBITMAP bmp = gdi::createBitmap(src.width(), src.height(), 32, false);
+    HBITMAP bmp = gdi::bitmapFromImage(src, false); // over the picture's own pixels
     if (!bmp) vb::Raise(vb::errOutOfMemory, QStringLiteral("PaintPicture"));
-    gdi::Bitmap* b = gdi::lookupBitmap(bmp);
-    for (int row = 0; row < src.height(); ++row)
-        std::memcpy(b->row(row), src.constScanLine(row), static_cast<size_t>(src.width()) * 4);
     HDC mem = CreateCompatibleDC(nullptr);
     HGDIOBJ old = SelectObject(mem, bmp);
     // Sizes in pixels of the picture when not given.

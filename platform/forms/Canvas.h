@@ -7,10 +7,18 @@
 //           AutoRedraw on. `Image` is this bitmap.
 //   window  what the window shows: the kept image plus transient drawing made with AutoRedraw
 //           off. Cls with AutoRedraw off, and Refresh, show the kept image again.
-// With AutoRedraw on, drawing goes into the kept image and its changed rectangle is copied to
-// the window; with it off, drawing goes to the window only. `hDC` is the context of the
-// bitmap that drawing goes to, so GDI calls by the program behave like the methods.
-// The window is shown by Qt straight from the bitmap's memory, without copying.
+// With AutoRedraw on, drawing goes into the kept image and shows on the window; with it off,
+// drawing goes to the window only. `hDC` is the context of the bitmap that drawing goes to, so
+// GDI calls by the program behave like the methods. The window is shown by Qt straight from
+// the bitmap's memory, without copying.
+//
+// Pixels are kept once where once is enough (the drawing layer shares them, copy on write):
+// the window bitmap shows the kept image's pixels and has none of its own until transient
+// drawing lands on it (then it differs from the kept image only in the region it tracks, and
+// its own pixels go once nothing transient is left and AutoRedraw is on, or at Refresh); the
+// kept image is a pending background colour while nothing is drawn on it, or the Picture's own
+// pixels when the Picture covers it; Image, ImageObject and Picture share the pixels they were
+// taken from. A hidden box (a history box, the hand-off picture) thus keeps no window pixels.
 //
 // Coordinates of the methods are in the scale units of ScaleMode (1 twips, 3 pixels), turned
 // into pixels by one rule: the nearest whole pixel, halves to even. The pixel geometry of
@@ -189,8 +197,18 @@ public:
     void changesShown();
 
 private:
+    gdi::Bitmap& kept() const;
+    gdi::Bitmap& win() const;
+    bool windowOwn() const; // the window has pixels of its own (transient drawing)
     void fillBackground(gdi::Bitmap& b, int x0, int y0, int x1, int y1) const;
-    void resizeBitmap(HBITMAP h, int w, int h2, bool isKept);
+    // The kept image becomes BackColor and Picture.
+    void renewKept();
+    // The window shows the kept image again where transient drawing was; `dropOwn`: and gives
+    // up its own pixels.
+    void showKeptAgain(bool dropOwn);
+    void copyKeptToWindow(const QRect& r);
+    void keptDrawn(const RECT& r);
+    void windowDrawn(const RECT& r);
     void syncWindow(const RECT& r);
     void windowChanged(const RECT& r);
     void windowChangedAll();
@@ -222,6 +240,8 @@ private:
     std::vector<HDC> lent_; // contexts given out by newWindowDC
     QRegion pending_;       // changed, not yet told
     bool flushPosted_ = false;
+    QRegion windowDiff_;    // where the window's own pixels differ from the kept image
+    uint64_t keptPlainAt_ = 0; // the kept bitmap's write count when it was last BackColor and Picture
 };
 
 } // namespace forms

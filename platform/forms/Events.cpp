@@ -25,9 +25,19 @@ void reportEventError(int number, const QString& description)
     MsgBox(QStringLiteral("Run-time error '%1':\n\n%2").arg(number).arg(description), vbCritical);
 }
 
+namespace {
+int handlerDepth = 0;
+} // namespace
+
+bool inEventHandler() { return handlerDepth > 0; }
+
 void dispatchEvent(const std::function<void()>& f)
 {
     if (!f) return;
+    struct Depth {
+        Depth() { ++handlerDepth; }
+        ~Depth() { --handlerDepth; }
+    } depth;
     try {
         f();
     } catch (const vb::RuntimeError& e) {

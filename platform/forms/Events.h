@@ -16,4 +16,7 @@ void reportEventError(int number, const QString& description);
 // Runs f; reports what it throws.
 void dispatchEvent(const std::function<void()>& f);
 
+// Whether an event handler is running (dispatchEvent is on the stack).
+bool inEventHandler();
+
 } // namespace forms

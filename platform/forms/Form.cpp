@@ -145,7 +145,20 @@ bool Form::requestUnload(int mode)
 
 void Form::ReleaseComponent()
 {
-    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) delete w;
+    // A window often unloads from a handler of one of its own controls (OK pressed with
+    // Enter or Space): that control must outlive its handler. Inside a handler the controls
+    // only leave (hidden and nameless, so a load that follows finds only its own) and are
+    // deleted once control is back in the event loop.
+    const bool deferred = inEventHandler();
+    for (QWidget* w : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!deferred) {
+            delete w;
+            continue;
+        }
+        w->hide();
+        w->setObjectName(QString());
+        w->deleteLater();
+    }
 }
 
 void Form::closeEvent(QCloseEvent* e)

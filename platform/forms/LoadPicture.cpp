@@ -12,6 +12,8 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace forms {
@@ -100,8 +102,11 @@ gdi::PicturePtr iconPicture(const QImage& img, int hotX, int hotY, bool cursor)
 
 } // namespace
 
-gdi::PicturePtr LoadPicture(const QString& file)
+gdi::PicturePtr LoadPicture(const QString& file) { return LoadPicture(file, QSize(), nullptr); }
+
+gdi::PicturePtr LoadPicture(const QString& file, QSize fit, QSize* fullSize)
 {
+    if (fullSize) *fullSize = QSize();
     if (file.isEmpty()) return nullptr;
     const QFileInfo fi(file);
     if (!fi.exists()) vb::Raise(vb::errFileNotFound, kSource);
@@ -125,8 +130,18 @@ gdi::PicturePtr LoadPicture(const QString& file)
         const QByteArray fmt = reader.format();
         if (fmt != "bmp" && fmt != "jpeg" && fmt != "gif" && fmt != "dib") invalid();
     }
+    const QSize full = reader.size();
+    if (fit.isValid() && !iconFile && full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) &&
+        (full.width() > fit.width() || full.height() > fit.height())) {
+        // The file's proportions fitted into the box (rounded up): no smaller than the picture
+        // a caller scales to fit there.
+        const double k = std::min(double(fit.width()) / full.width(), double(fit.height()) / full.height());
+        const QSize reduced(std::max(1, int(std::ceil(full.width() * k))), std::max(1, int(std::ceil(full.height() * k))));
+        if (reduced.width() < full.width() && reduced.height() < full.height()) reader.setScaledSize(reduced);
+    }
     QImage img;
     if (!reader.read(&img) || img.isNull()) invalid();
+    if (fullSize) *fullSize = full.isValid() && !iconFile ? full : img.size();
 
     gdi::PicturePtr pic;
     if (iconFile) {

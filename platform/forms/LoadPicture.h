@@ -3,6 +3,7 @@
 // picture objects; SavePicture writes a picture object as a 24-bit BMP file.
 #include "platform/gdi/Picture.h"
 
+#include <QSize>
 #include <QString>
 
 namespace forms {
@@ -13,6 +14,11 @@ namespace forms {
 // An empty name gives an empty picture (nullptr). A missing file raises 53, a folder or an
 // unreadable file 75, a file larger than 1 GB or one no reader takes 481 (invalid picture).
 gdi::PicturePtr LoadPicture(const QString& file);
+
+// The same with a size hint: a decoder that can decode at a reduced size (JPEG) gives the
+// picture fitted into `fit` with its proportions, rounded up (never enlarged); others decode
+// whole. `fullSize` receives the size the file holds.
+gdi::PicturePtr LoadPicture(const QString& file, QSize fit, QSize* fullSize);
 
 // Writes a picture (bitmap or icon) as a 24-bit bottom-up BMP file, whole or not at all (a
 // failed write leaves the old file). No picture raises 91; a file that cannot be written 75.

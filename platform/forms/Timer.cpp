@@ -99,10 +99,18 @@ void Timer::setEnabled(bool on)
     rearm();
 }
 
+void Timer::setPrecise(bool on)
+{
+    allTimers().insert(this);
+    if (precise_ == on) return;
+    precise_ = on;
+    if (armed_) rearm();
+}
+
 int Timer::period() const
 {
     if (!enabled_ || interval_ <= 0) return 0;
-    return std::max(interval_, kTimerResolutionMs);
+    return precise_ ? interval_ : std::max(interval_, kTimerResolutionMs);
 }
 
 void Timer::rearm()

@@ -1,8 +1,10 @@
 #pragma once
 // The Timer control: `Interval` in milliseconds (0 stops it), `Enabled`, and the Timer event.
 // Intervals below 15 ms tick every 15 ms, the resolution of the original platform's timers, so
-// 1 ms polls run about 66 times a second as they did there. Ticks run on the user-interface
-// thread, also while a modal dialog or a message box is open.
+// 1 ms polls run about 66 times a second as they did there. A timer in the precise mode ticks
+// at its own interval, down to 1 ms (work spread over ticks, where the floor would only slow
+// it). Ticks run on the user-interface thread, also while a modal dialog or a message box is
+// open.
 //
 // Tests replace the scheduler behind all timers with a fake that advances time by hand
 // (tests/support/FakeTimers.h).
@@ -18,7 +20,7 @@ class Timer;
 class TimerScheduler {
 public:
     virtual ~TimerScheduler() = default;
-    // Starts or restarts t's ticks every `periodMs` (always >= kTimerResolutionMs).
+    // Starts or restarts t's ticks every `periodMs` (>= kTimerResolutionMs, >= 1 when precise).
     virtual void arm(Timer* t, int periodMs) = 0;
     virtual void disarm(Timer* t) = 0;
 };
@@ -38,6 +40,9 @@ public:
     void setInterval(int ms);      // negative: error 380
     bool Enabled() const { return enabled_; }
     void setEnabled(bool on);      // switching it on restarts the count
+    // The precise mode: no 15 ms floor.
+    bool Precise() const { return precise_; }
+    void setPrecise(bool on);
 
     // The period the timer actually ticks with (0 when it does not run).
     int period() const;
@@ -55,6 +60,7 @@ private:
     int interval_ = 0;
     bool enabled_ = true;
     bool armed_ = false;
+    bool precise_ = false;
     friend void setTimerScheduler(TimerScheduler*);
 };
 

@@ -353,7 +353,7 @@ void blitRect(Bitmap& dst, const DC* dstDC, int x, int y, int w, int h, const Bi
     if (code == 0xCC && useS && src->bpp == dst.bpp && src->bpp >= 8 &&
         (src->bpp > 8 || sameTable(*src, dst)) && (src->bpp != 16 || std::equal(src->masks, src->masks + 3, dst.masks))) {
         const size_t bytes = size_t(w) * (dst.bpp / 8);
-        const bool up = (src == &dst) && sy < y;
+        const bool up = src->bits == dst.bits && sy < y;
         for (int i = 0; i < h; ++i) {
             const int r = up ? h - 1 - i : i;
             std::memmove(dst.row(y + r) + size_t(x) * (dst.bpp / 8), src->row(sy + r) + size_t(sx) * (src->bpp / 8), bytes);
@@ -363,7 +363,7 @@ void blitRect(Bitmap& dst, const DC* dstDC, int x, int y, int w, int h, const Bi
 
     // 32-bpp both sides: the ROP works on the rows in place.
     std::unique_ptr<Bitmap> copy;
-    if (useS && src == &dst) {
+    if (useS && src->bits == dst.bits) {
         // Overlapping source and destination: read the source from a copy first.
         copy = makeBitmap(w, h, src->bpp, false);
         if (!copy)
@@ -440,7 +440,7 @@ extern "C" {
 
 COLORREF GetPixel(HDC h, int x, int y)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = lookupDCForRead(h);
     if (!dc)
         return CLR_INVALID;
     if (!dc->space.trivial())
@@ -449,12 +449,10 @@ COLORREF GetPixel(HDC h, int x, int y)
     y += dc->origin.y;
     if (dc->surface == Surface::Screen) {
         ScreenSource* s = screenSource();
-        if (x < 0 || y < 0 || x >= dc->width() || y >= dc->height())
-            return CLR_INVALID;
         if (!s)
-            return 0;
+            return x < 0 || y < 0 || x >= dc->width() || y >= dc->height() ? CLR_INVALID : 0;
         uint32_t p = 0;
-        if (!s->grab(x, y, 1, 1, reinterpret_cast<uint8_t*>(&p), 4))
+        if (!s->pixel(x, y, p))
             return CLR_INVALID;
         return colorref(p);
     }
@@ -500,11 +498,11 @@ BOOL SetPixelV(HDC h, int x, int y, COLORREF color) { return SetPixel(h, x, y, c
 
 BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD rop)
 {
-    DC* dst = lookupDC(hd);
+    DC* dst = peekDC(hd); // its pixels are opened below, once it is known how much is written
     if (!dst)
         return 0;
     const bool useS = ropUsesSource(rop);
-    DC* src = useS ? lookupDC(hs) : nullptr;
+    DC* src = useS ? lookupDCForRead(hs) : nullptr;
     if (useS && !src)
         return 0;
     if (logical::needed(*dst, src))
@@ -535,7 +533,20 @@ BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD ro
             const int b = std::min({y + h, dst->bitmap->height, y + (scrH - sy)});
             if (l < r && t < b) {
                 Bitmap& d = *dst->bitmap;
-                if (!screenSource()->grab(sx + (l - x), sy + (t - y), r - l, b - t, d.row(t) + size_t(l) * 4, d.stride))
+                const int gx = sx + (l - x), gy = sy + (t - y);
+                // A grab of the whole bitmap replaces its pixels: the memory the server wrote
+                // into becomes the bitmap's, or the rows are written without being made first.
+                const bool whole = l == 0 && t == 0 && r == d.width && b == d.height && !d.pinned;
+                if (whole && d.stride == d.width * 4) {
+                    if (PixelStorePtr grabbed = screenSource()->grabStore(gx, gy, r - l, b - t)) {
+                        d.adopt(std::move(grabbed));
+                        dst->notify(l, t, r, b);
+                        return 1;
+                    }
+                }
+                if (!(whole ? d.forOverwrite() : d.forWrite()))
+                    return 0;
+                if (!screenSource()->grab(gx, gy, r - l, b - t, d.row(t) + size_t(l) * 4, d.stride))
                     return 0;
                 dst->notify(l, t, r, b);
             }
@@ -562,6 +573,8 @@ BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD ro
             sl = 0; st = 0; sw = sb->width; sh = sb->height;
         }
     }
+    if (!dst->bitmap->forWrite())
+        return 0;
     // The destination rectangle that has a source.
     int l = x, t = y, r = x + w, b = y + h;
     if (useS) {
@@ -595,7 +608,7 @@ BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD ro
 
 int SetStretchBltMode(HDC h, int mode)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
     const int old = dc->stretchMode;
@@ -605,7 +618,7 @@ int SetStretchBltMode(HDC h, int mode)
 
 int GetStretchBltMode(HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     return dc ? dc->stretchMode : 0;
 }
 
@@ -654,7 +667,7 @@ bool stretchCore(DC& dst, int x, int y, int w, int h, const Bitmap& src, const D
     }
     const int mode0 = dst.stretchMode;
     const bool pickOnly = mode0 == COLORONCOLOR || (sw <= w && sh <= h);
-    if (pickOnly && rop == SRCCOPY && src.bpp == 32 && dst.bitmap->bpp == 32 && &src != dst.bitmap) {
+    if (pickOnly && rop == SRCCOPY && src.bpp == 32 && dst.bitmap->bpp == 32 && src.bits != dst.bitmap->bits) {
         // Nearest pixels straight into the destination rows; a row that repeats the source
         // row of the row above is a copy of it.
         std::vector<int> cols(static_cast<size_t>(w));
@@ -796,7 +809,7 @@ BOOL StretchBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int 
         return 0;
     if (!ropUsesSource(rop))
         return PatBlt(hd, x, y, w, h, rop);
-    DC* src = lookupDC(hs);
+    DC* src = lookupDCForRead(hs);
     if (!src)
         return 0;
     if (logical::needed(*dst, src))

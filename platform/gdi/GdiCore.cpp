@@ -43,7 +43,7 @@ std::vector<WindowDCProvider>& windowProviders()
 HDC windowDC(HWND wnd, bool whole)
 {
     for (const WindowDCProvider& p : windowProviders())
-        if (HDC h = p(wnd, whole); lookupDC(h))
+        if (HDC h = p(wnd, whole); peekDC(h))
             return h;
     return nullptr;
 }
@@ -100,8 +100,36 @@ Object* lookup(HGDIOBJ h, DWORD type)
     return s.obj.get();
 }
 
-Bitmap* lookupBitmap(HGDIOBJ h) { return static_cast<Bitmap*>(lookup(h, OBJ_BITMAP)); }
-DC* lookupDC(HDC h) { return static_cast<DC*>(lookup(h, OBJ_DC)); }
+Bitmap* peekBitmap(HGDIOBJ h) { return static_cast<Bitmap*>(lookup(h, OBJ_BITMAP)); }
+DC* peekDC(HDC h) { return static_cast<DC*>(lookup(h, OBJ_DC)); }
+
+Bitmap* lookupBitmap(HGDIOBJ h)
+{
+    Bitmap* b = peekBitmap(h);
+    return b && b->forWrite() ? b : nullptr;
+}
+
+Bitmap* lookupBitmapForRead(HGDIOBJ h)
+{
+    Bitmap* b = peekBitmap(h);
+    return b && b->forRead() ? b : nullptr;
+}
+
+DC* lookupDC(HDC h)
+{
+    DC* dc = peekDC(h);
+    if (dc && dc->bitmap && dc->surface != Surface::Screen && !dc->bitmap->forWrite())
+        return nullptr;
+    return dc;
+}
+
+DC* lookupDCForRead(HDC h)
+{
+    DC* dc = peekDC(h);
+    if (dc && dc->bitmap && dc->surface != Surface::Screen && !dc->bitmap->forRead())
+        return nullptr;
+    return dc;
+}
 
 void remove(HGDIOBJ h)
 {
@@ -116,7 +144,13 @@ void remove(HGDIOBJ h)
     obj.reset(); // after the slot is free: a destructor may remove other objects
 }
 
-std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp)
+int liveObjectCount()
+{
+    const Table& t = table();
+    return static_cast<int>(t.entries.size() - 1 - t.freeSlots.size());
+}
+
+std::unique_ptr<Bitmap> makeLazyBitmap(int width, int height, int bpp, bool bottomUp)
 {
     if (width <= 0 || height <= 0)
         return nullptr;
@@ -132,12 +166,8 @@ std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp
     b->bpp = bpp;
     b->stride = static_cast<int>(stride);
     b->bottomUp = bottomUp;
-    try {
-        b->storage.assign(static_cast<size_t>(bytes), 0);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    b->bits = b->storage.data();
+    b->pending = true;
+    b->pendingRaw = 0;
     if (bpp <= 8) {
         b->colors.assign(size_t(1) << bpp, RGBQUAD{0, 0, 0, 0});
         if (bpp == 1)
@@ -146,12 +176,273 @@ std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp
     return b;
 }
 
+std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp)
+{
+    auto b = makeLazyBitmap(width, height, bpp, bottomUp);
+    if (!b || !b->forRead())
+        return nullptr;
+    return b;
+}
+
 HBITMAP createBitmap(int width, int height, int bpp, bool bottomUp, bool dibSection)
 {
-    auto b = makeBitmap(width, height, bpp, bottomUp);
+    auto b = makeLazyBitmap(width, height, bpp, bottomUp);
     if (!b)
         return nullptr;
     b->dibSection = dibSection;
+    return insert(std::move(b));
+}
+
+// ---- pixels shared until written ----------------------------------------------------------
+
+namespace {
+
+// Fills the rows of a bitmap with one raw value.
+void fillRaw(Bitmap& b, uint32_t raw)
+{
+    if (b.bpp == 32) {
+        for (int y = 0; y < b.height; ++y) {
+            auto* r = reinterpret_cast<uint32_t*>(b.bits + static_cast<size_t>(y) * b.stride);
+            std::fill(r, r + b.width, raw);
+        }
+    } else if (raw == 0) {
+        std::memset(b.bits, 0, b.bytes());
+    } else {
+        for (int y = 0; y < b.height; ++y)
+            for (int x = 0; x < b.width; ++x)
+                writeRaw(b, x, y, raw);
+    }
+}
+
+} // namespace
+
+Bitmap::~Bitmap()
+{
+    if (follows)
+        follows->followers.erase(std::remove(follows->followers.begin(), follows->followers.end(), this),
+                                 follows->followers.end());
+    // Followers of a bitmap that goes keep nothing of it.
+    for (Bitmap* f : followers) {
+        f->follows = nullptr;
+        f->bits = nullptr;
+        f->pending = true;
+        f->pendingRaw = 0;
+    }
+}
+
+void Bitmap::updateFollowers()
+{
+    for (Bitmap* f : followers) {
+        f->width = width;
+        f->height = height;
+        f->stride = stride;
+        f->bits = bits;
+        f->pending = pending;
+        f->pendingRaw = pendingRaw;
+    }
+}
+
+bool Bitmap::forRead()
+{
+    if (follows) {
+        if (!follows->forRead())
+            return false;
+        bits = follows->bits;
+        pending = false;
+        return true;
+    }
+    if (!pending)
+        return true;
+    PixelStorePtr s = newPixelStore(bytes());
+    if (!s)
+        return false;
+    store = std::move(s);
+    bits = store->data();
+    pending = false;
+    fillRaw(*this, pendingRaw);
+    updateFollowers();
+    return true;
+}
+
+bool Bitmap::forWrite()
+{
+    ++writes;
+    if (follows) {
+        // Drawn on itself: from now on it has pixels of its own, a copy of what it showed.
+        if (!follows->forRead())
+            return false;
+        follow(nullptr);
+        return bits != nullptr;
+    }
+    if (pending)
+        return forRead();
+    if (pinned || !shared())
+        return true;
+    PixelStorePtr s = newPixelStore(bytes());
+    if (!s)
+        return false;
+    std::memcpy(s->data(), bits, bytes());
+    store = std::move(s);
+    bits = store->data();
+    updateFollowers();
+    return true;
+}
+
+bool Bitmap::forOverwrite()
+{
+    ++writes;
+    if (pinned)
+        return true;
+    if (!follows && !pending && !shared())
+        return true;
+    PixelStorePtr s = newPixelStore(bytes());
+    if (!s)
+        return false;
+    if (follows) {
+        follows->followers.erase(std::remove(follows->followers.begin(), follows->followers.end(), this),
+                                 follows->followers.end());
+        follows = nullptr;
+    }
+    store = std::move(s);
+    bits = store->data();
+    pending = false;
+    updateFollowers();
+    return true;
+}
+
+void Bitmap::fillPending(uint32_t raw)
+{
+    ++writes;
+    if (pinned || bpp != 32) {
+        if (forOverwrite())
+            fillRaw(*this, raw);
+        return;
+    }
+    if (follows)
+        follow(nullptr);
+    store.reset();
+    bits = nullptr;
+    pending = true;
+    pendingRaw = raw;
+    updateFollowers();
+}
+
+void Bitmap::adopt(PixelStorePtr s)
+{
+    ++writes;
+    if (!s || s->size() < bytes())
+        return;
+    if (pinned) {
+        std::memcpy(bits, s->data(), bytes());
+        return;
+    }
+    if (follows)
+        follow(nullptr);
+    store = std::move(s);
+    bits = store->data();
+    pending = false;
+    updateFollowers();
+}
+
+void Bitmap::follow(Bitmap* owner)
+{
+    if (owner == follows || owner == this)
+        return;
+    if (follows) {
+        // It keeps what it showed.
+        Bitmap* old = follows;
+        old->followers.erase(std::remove(old->followers.begin(), old->followers.end(), this), old->followers.end());
+        follows = nullptr;
+        if (old->pending) {
+            pending = true;
+            pendingRaw = old->pendingRaw;
+            bits = nullptr;
+        } else if (PixelStorePtr s = newPixelStore(bytes())) {
+            std::memcpy(s->data(), old->bits, bytes());
+            store = std::move(s);
+            bits = store->data();
+        } else {
+            pending = true;
+            pendingRaw = 0;
+            bits = nullptr;
+        }
+    }
+    if (!owner)
+        return;
+    store.reset();
+    follows = owner;
+    owner->followers.push_back(this);
+    bpp = owner->bpp;
+    bottomUp = owner->bottomUp;
+    width = owner->width;
+    height = owner->height;
+    stride = owner->stride;
+    bits = owner->bits;
+    pending = owner->pending;
+    pendingRaw = owner->pendingRaw;
+}
+
+QImage Bitmap::sharedImage()
+{
+    if (!forRead())
+        return {};
+    Bitmap* b = follows ? follows : this;
+    if (bpp != 32 || bottomUp || b->pinned || !b->store)
+        return image().copy();
+    auto* keep = new PixelStorePtr(b->store);
+    return QImage(static_cast<const uchar*>(b->bits), width, height, stride, QImage::Format_RGB32,
+                  [](void* p) { delete static_cast<PixelStorePtr*>(p); }, keep);
+}
+
+HBITMAP shareBitmap(HGDIOBJ src, bool dibSection)
+{
+    Bitmap* s = lookupBitmapForRead(src);
+    if (!s)
+        return nullptr;
+    Bitmap* owner = s->follows ? s->follows : s;
+    auto b = std::make_unique<Bitmap>();
+    b->width = s->width;
+    b->height = s->height;
+    b->bpp = s->bpp;
+    b->stride = s->stride;
+    b->bottomUp = s->bottomUp;
+    b->colors = s->colors;
+    std::memcpy(b->masks, s->masks, sizeof b->masks);
+    b->dibSection = dibSection;
+    if (!owner->pinned && owner->store) {
+        b->store = owner->store;
+        b->bits = owner->bits;
+    } else {
+        b->store = newPixelStore(b->bytes());
+        if (!b->store)
+            return nullptr;
+        b->bits = b->store->data();
+        std::memcpy(b->bits, s->bits, b->bytes());
+    }
+    return insert(std::move(b));
+}
+
+HBITMAP bitmapFromImage(const QImage& image, bool dibSection)
+{
+    if (image.isNull())
+        return nullptr;
+    QImage img = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    auto b = makeLazyBitmap(img.width(), img.height(), 32, false);
+    if (!b || img.isNull())
+        return nullptr;
+    b->dibSection = dibSection;
+    if (img.bytesPerLine() == b->stride) {
+        b->store = imageStore(img);
+        if (!b->store)
+            return nullptr;
+        b->bits = b->store->data();
+        b->pending = false;
+    } else {
+        if (!b->forOverwrite())
+            return nullptr;
+        for (int y = 0; y < img.height(); ++y)
+            std::memcpy(b->row(y), img.constScanLine(y), static_cast<size_t>(img.width()) * 4);
+    }
     return insert(std::move(b));
 }
 
@@ -172,6 +463,8 @@ void Bitmap::detach(DC* dc)
 
 QImage Bitmap::image()
 {
+    if (!forRead())
+        return {};
     if (bpp == 32 && !bottomUp)
         return QImage(bits, width, height, stride, QImage::Format_RGB32);
     QImage img(width, height, QImage::Format_RGB32);
@@ -487,7 +780,7 @@ HDC makeDC(Surface surface)
     initDC(*dc);
     if (surface == Surface::Memory) {
         dc->bitmapHandle = defaultBitmap();
-        dc->bitmap = lookupBitmap(dc->bitmapHandle);
+        dc->bitmap = peekBitmap(dc->bitmapHandle);
     }
     return insert(std::move(dc));
 }
@@ -496,7 +789,7 @@ HDC makeDC(Surface surface)
 
 void forceDeleteBitmap(HBITMAP h)
 {
-    Bitmap* b = lookupBitmap(h);
+    Bitmap* b = peekBitmap(h);
     if (!b || b->stock)
         return;
     const std::vector<DC*> users = b->users;
@@ -504,7 +797,7 @@ void forceDeleteBitmap(HBITMAP h)
         b->detach(dc);
         if (dc->surface == Surface::Memory) {
             dc->bitmapHandle = defaultBitmap();
-            dc->bitmap = lookupBitmap(dc->bitmapHandle);
+            dc->bitmap = peekBitmap(dc->bitmapHandle);
         } else {
             dc->bitmapHandle = nullptr;
             dc->bitmap = nullptr;
@@ -526,7 +819,7 @@ ScreenSource* screenSource() { return gScreen; }
 
 HDC createWindowDC(HWND window, HBITMAP bmp, std::function<void(const RECT&)> changed)
 {
-    Bitmap* b = lookupBitmap(bmp);
+    Bitmap* b = peekBitmap(bmp);
     if (!b)
         return nullptr;
     auto dc = std::make_unique<DC>();
@@ -549,14 +842,14 @@ extern "C" {
 
 HDC CreateCompatibleDC(HDC dc)
 {
-    if (dc && !lookupDC(dc))
+    if (dc && !peekDC(dc))
         return nullptr;
     return makeDC(Surface::Memory);
 }
 
 BOOL DeleteDC(HDC h)
 {
-    if (!lookupDC(h))
+    if (!peekDC(h))
         return 0;
     remove(h);
     return 1;
@@ -566,11 +859,11 @@ HDC GetDC(HWND wnd)
 {
     if (wnd == 0) {
         HDC h = makeDC(Surface::Screen);
-        lookupDC(h)->fromGetDC = true;
+        peekDC(h)->fromGetDC = true;
         return h;
     }
     if (HDC h = windowDC(wnd, false)) {
-        lookupDC(h)->fromGetDC = true;
+        peekDC(h)->fromGetDC = true;
         return h;
     }
     return nullptr;
@@ -581,7 +874,7 @@ HDC GetWindowDC(HWND wnd)
     if (wnd == 0)
         return GetDC(0);
     if (HDC h = windowDC(wnd, true)) {
-        lookupDC(h)->fromGetDC = true;
+        peekDC(h)->fromGetDC = true;
         return h;
     }
     return nullptr;
@@ -589,7 +882,7 @@ HDC GetWindowDC(HWND wnd)
 
 int ReleaseDC(HWND wnd, HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || !dc->fromGetDC)
         return 0;
     remove(h);
@@ -598,13 +891,13 @@ int ReleaseDC(HWND wnd, HDC h)
 
 HWND WindowFromDC(HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     return dc ? dc->window : 0;
 }
 
 BOOL GetDCOrgEx(HDC h, POINT* origin)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || !origin)
         return 0;
     *origin = dc->screenOrigin;
@@ -613,7 +906,7 @@ BOOL GetDCOrgEx(HDC h, POINT* origin)
 
 int GetDeviceCaps(HDC h, int index)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return 0;
     const int bpp = dc->surface == Surface::Memory && dc->bitmap ? dc->bitmap->bpp : 32;
@@ -643,7 +936,7 @@ int GetDeviceCaps(HDC h, int index)
 
 HGDIOBJ SelectObject(HDC h, HGDIOBJ obj)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     Object* o = lookup(obj);
     if (!dc || !o)
         return nullptr;
@@ -700,7 +993,7 @@ DWORD GetObjectType(HGDIOBJ h)
 
 HGDIOBJ GetCurrentObject(HDC h, UINT type)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return nullptr;
     switch (type) {
@@ -721,6 +1014,12 @@ int GetObjectA(HGDIOBJ h, int size, void* out)
     switch (o->type) {
     case OBJ_BITMAP: {
         auto* b = static_cast<Bitmap*>(o);
+        if (b->dibSection) {
+            // A DIB section's bits are handed out: from now on they are its own and stay put.
+            if (!b->forWrite())
+                return 0;
+            b->pinned = true;
+        }
         BITMAP bm{};
         bm.bmType = 0;
         bm.bmWidth = b->width;
@@ -799,7 +1098,7 @@ int GetObjectA(HGDIOBJ h, int size, void* out)
 
 HBITMAP CreateCompatibleBitmap(HDC h, int width, int height)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return nullptr;
     int bpp = 32;
@@ -807,7 +1106,7 @@ HBITMAP CreateCompatibleBitmap(HDC h, int width, int height)
         bpp = dc->bitmap->bpp; // a fresh memory context holds a monochrome bitmap
     if (width == 0 || height == 0)
         return insert(makeBitmap(1, 1, 1, false)); // a 1x1 monochrome bitmap, as documented
-    auto b = makeBitmap(width, height, bpp, false);
+    auto b = makeLazyBitmap(width, height, bpp, false);
     if (!b)
         return nullptr;
     if (bpp <= 8 && bpp > 1 && dc->bitmap)
@@ -824,7 +1123,7 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
     int bpp = static_cast<int>(bitsPerPixel);
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return nullptr;
-    auto b = makeBitmap(width, height, bpp, false);
+    auto b = bits ? makeBitmap(width, height, bpp, false) : makeLazyBitmap(width, height, bpp, false);
     if (!b)
         return nullptr;
     if (bpp > 1 && bpp <= 8) {
@@ -873,7 +1172,7 @@ bool headerFormat(const BITMAPINFO* info, UINT usage, HDC dc, int& bpp, std::vec
             // Indices into the context's palette (the default palette when none).
             const uint16_t* idx = reinterpret_cast<const uint16_t*>(after);
             const Palette* pal = nullptr;
-            if (DC* d = lookupDC(dc))
+            if (DC* d = peekDC(dc))
                 pal = lookupAs<Palette>(d->palette, OBJ_PAL);
             for (int i = 0; i < n; ++i) {
                 const size_t k = idx[i];
@@ -966,6 +1265,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (!b)
         return nullptr;
     applyFormat(*b, f);
+    b->pinned = true; // its bits are the caller's to write
     if (bits)
         *bits = b->bits;
     return insert(std::move(b));
@@ -991,7 +1291,7 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
 
 int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, const BITMAPINFO* info, UINT usage)
 {
-    Bitmap* b = lookupBitmap(bmp);
+    Bitmap* b = peekBitmap(bmp);
     if (!b || !bits || !info)
         return 0;
     DibFormat f;
@@ -1003,6 +1303,10 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
     if (start >= static_cast<UINT>(srcH))
         return 0;
     lines = std::min<UINT>(lines, static_cast<UINT>(srcH) - start);
+    // Rows that cover the whole bitmap replace it: nothing of the old pixels is made or copied.
+    const bool whole = start == 0 && lines == static_cast<UINT>(srcH) && srcH == b->height && f.width >= b->width;
+    if (!(whole ? b->forOverwrite() : b->forWrite()))
+        return 0;
     Bitmap src;
     src.width = f.width;
     src.height = srcH;
@@ -1043,7 +1347,7 @@ int SetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, const void* bits, con
 
 int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage)
 {
-    Bitmap* b = lookupBitmap(bmp);
+    Bitmap* b = peekBitmap(bmp);
     if (!b || !info)
         return 0;
     BITMAPINFOHEADER& h = info->bmiHeader;
@@ -1067,6 +1371,8 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
         return 0;
     if (h.biCompression != BI_RGB && h.biCompression != BI_BITFIELDS)
+        return 0;
+    if (!b->forRead())
         return 0;
     const int dstW = h.biWidth;
     const int dstH = h.biHeight < 0 ? -h.biHeight : h.biHeight;
@@ -1174,7 +1480,7 @@ int GetDIBits(HDC dc, HBITMAP bmp, UINT start, UINT lines, void* bits, BITMAPINF
 
 UINT GetDIBColorTable(HDC h, UINT start, UINT count, RGBQUAD* colors)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || !dc->bitmap || dc->bitmap->bpp > 8 || !colors || !dc->bitmap->dibSection)
         return 0; // a device bitmap has no colour table of its own
     const auto& t = dc->bitmap->colors;

@@ -17,6 +17,33 @@ namespace gdi {
 struct DC;
 struct Path;
 
+// The memory that holds the pixels of bitmaps. Bitmaps (and the pictures and images the forms
+// layer hands out) share one store until one of them is drawn on: a drawing call gives its
+// target a store of its own first, with the pixels copied (copy on write). A store over the
+// pixels of a QImage is never written. Stores of a picture's size are mapped memory of their
+// own, and the last few freed ones wait for reuse (PixelMemory.h).
+class PixelStore {
+public:
+    PixelStore(uint8_t* data, size_t size) : data_(data), size_(size) {}
+    virtual ~PixelStore() = default;
+    PixelStore(const PixelStore&) = delete;
+    PixelStore& operator=(const PixelStore&) = delete;
+    uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    // True when the memory belongs to someone else who may still read it (a QImage).
+    virtual bool readOnly() const { return false; }
+
+protected:
+    uint8_t* data_;
+    size_t size_;
+};
+using PixelStorePtr = std::shared_ptr<PixelStore>;
+
+// New pixel memory of `bytes` (contents undefined); nullptr when there is no memory.
+PixelStorePtr newPixelStore(size_t bytes);
+// A store over the pixels of an image, which it keeps; never written.
+PixelStorePtr imageStore(const QImage& image);
+
 struct Object {
     explicit Object(DWORD type) : type(type) {}
     virtual ~Object() = default;
@@ -38,8 +65,23 @@ struct Bitmap : Object {
     uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
     bool bottomUp = false;
     bool dibSection = false;
-    uint8_t* bits = nullptr;           // into `storage`
-    std::vector<uint8_t> storage;
+    // The pixels: `bits` points into `store` (or into memory of the caller for a view). While
+    // `pending` is set they are not made yet: every pixel is the raw value `pendingRaw`, and
+    // `bits` is null. Everything that reads or writes pixels goes through the barriers below
+    // first (the handle table's lookups do it for the drawing calls).
+    uint8_t* bits = nullptr;
+    PixelStorePtr store;
+    bool pending = false;
+    uint32_t pendingRaw = 0;
+    // The bits were handed out (a DIB section's pointer): written behind the layer's back, so
+    // never shared and never moved.
+    bool pinned = false;
+    // A bitmap that shows the pixels of another one of the same size (a window that shows its
+    // kept image) until it is drawn on itself; `followers` are the bitmaps that follow this.
+    Bitmap* follows = nullptr;
+    std::vector<Bitmap*> followers;
+    // Counts the times the pixels were opened for writing (a cheap "changed since" check).
+    uint64_t writes = 0;
     std::vector<RGBQUAD> colors;       // colour table (bpp <= 8)
     // The contexts that draw on this bitmap (memory contexts it is selected into, window
     // contexts over it). A bitmap in use is not deleted. `selectedInto` is the first of them.
@@ -52,9 +94,37 @@ struct Bitmap : Object {
     uint8_t* row(int y) { return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride; }
     const uint8_t* row(int y) const { return bits + static_cast<ptrdiff_t>(bottomUp ? height - 1 - y : y) * stride; }
     // A QImage over the same memory, without copying (32-bpp top-down bitmaps only; others
-    // give a converted copy).
+    // give a converted copy). Valid until the next drawing call.
     QImage image();
+    // A QImage that shares the pixels and keeps them (32-bpp top-down bitmaps; a copy for the
+    // others): later drawing on the bitmap does not change it.
+    QImage sharedImage();
+
+    ~Bitmap() override;
+    size_t bytes() const { return static_cast<size_t>(stride) * static_cast<size_t>(height); }
+    // Someone else holds these pixels (another bitmap, an image): a write must copy first.
+    bool shared() const { return store && (store.use_count() > 1 || store->readOnly()); }
+    // The barriers. Each returns false when there is no memory for the pixels.
+    bool forRead();           // makes pending pixels
+    bool forWrite();          // makes pending pixels, a shared store its own, a follower its own copy
+    bool forOverwrite();      // every pixel is about to be written: own memory, nothing copied or filled
+    // Every pixel becomes `raw`, made only when someone looks (a cleared picture).
+    void fillPending(uint32_t raw);
+    // Takes a store of exactly this size and layout (its pixels become the bitmap's).
+    void adopt(PixelStorePtr s);
+    // Shows the pixels of `owner` (same size and format) until drawn on; nullptr: stops, and
+    // the bitmap keeps a copy of what it showed.
+    void follow(Bitmap* owner);
+    // After a change of the size, the memory or the pending state: the followers see it.
+    void updateFollowers();
 };
+
+// A new bitmap in the table that shares the pixels of `src` (32-bpp top-down, not pinned;
+// else a copy), as a dibSection or not.
+HBITMAP shareBitmap(HGDIOBJ src, bool dibSection);
+// A new 32-bpp top-down bitmap in the table over the pixels of an image (RGB32 rows of the
+// bitmap's stride: shared; else converted and copied). nullptr for a null image.
+HBITMAP bitmapFromImage(const QImage& image, bool dibSection);
 
 // A pen (CreatePen / ExtCreatePen): style PS_*, width in pixels, colour.
 struct Pen : Object {
@@ -153,21 +223,36 @@ struct DC : Object {
 
 // The table. lookup() gives nullptr for a handle that is not an object of that type
 // (type 0: any type).
+//
+// The lookups of bitmaps and contexts pass the pixel barriers: lookupBitmap and lookupDC give
+// pixels that may be written (the drawing calls), the ...ForRead ones pixels to read, the
+// peek... ones do not touch the pixels at all (a context's settings, a bitmap's size). They
+// give nullptr when the pixels cannot be made (no memory).
 HGDIOBJ insert(std::unique_ptr<Object> obj);
 Object* lookup(HGDIOBJ h, DWORD type = 0);
 Bitmap* lookupBitmap(HGDIOBJ h);
+Bitmap* lookupBitmapForRead(HGDIOBJ h);
+Bitmap* peekBitmap(HGDIOBJ h);
 DC* lookupDC(HDC h); // memory, screen and window contexts alike
+DC* lookupDCForRead(HDC h);
+DC* peekDC(HDC h);
 void remove(HGDIOBJ h);
+// The number of objects in the table now (stock objects included): a window that frees what it
+// made leaves it where it was.
+int liveObjectCount();
 
 template <class T> T* lookupAs(HGDIOBJ h, DWORD type) { return static_cast<T*>(lookup(h, type)); }
 
-// Creates a bitmap of the given format (zeroed) and enters it in the table. Returns nullptr
-// when the size is not positive or too large.
+// Creates a bitmap of the given format (black: 32-bpp pixels are made when first used) and
+// enters it in the table. Returns nullptr when the size is not positive or too large.
 HBITMAP createBitmap(int width, int height, int bpp, bool bottomUp, bool dibSection = false);
 // Deletes a bitmap even while it is selected: its context gets the default 1x1 bitmap back.
 void forceDeleteBitmap(HBITMAP bmp);
-// The same, not entered in the table (for temporary surfaces of the layer).
+// The same, not entered in the table (for temporary surfaces of the layer): zeroed, its
+// pixels made at once.
 std::unique_ptr<Bitmap> makeBitmap(int width, int height, int bpp, bool bottomUp);
+// The same with its pixels pending (black, made when first used).
+std::unique_ptr<Bitmap> makeLazyBitmap(int width, int height, int bpp, bool bottomUp);
 
 // BGRX word <-> COLORREF.
 inline uint32_t bgrx(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
@@ -241,8 +326,23 @@ class ScreenSource {
 public:
     virtual ~ScreenSource() = default;
     virtual bool grab(int x, int y, int w, int h, uint8_t* out, int stride) = 0;
+    // The screen rectangle as a store of its own, rows of w * 4 bytes, when the source can give
+    // one without copying (the memory the server wrote into); nullptr: use grab().
+    virtual PixelStorePtr grabStore(int x, int y, int w, int h)
+    {
+        (void)x; (void)y; (void)w; (void)h;
+        return nullptr;
+    }
     virtual int width() = 0;
     virtual int height() = 0;
+    // One pixel (B,G,R,X); false off the screen or when it cannot be read. The status line
+    // reads one at every tick: a source may answer it more cheaply than a bounds check and a
+    // grab.
+    virtual bool pixel(int x, int y, uint32_t& bgrx)
+    {
+        if (x < 0 || y < 0 || x >= width() || y >= height()) return false;
+        return grab(x, y, 1, 1, reinterpret_cast<uint8_t*>(&bgrx), 4);
+    }
 };
 void setScreenSource(ScreenSource* source); // nullptr: none
 ScreenSource* screenSource();

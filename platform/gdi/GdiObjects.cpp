@@ -273,7 +273,7 @@ HBRUSH CreateBrushIndirect(const LOGBRUSH* lb)
 
 COLORREF SetDCBrushColor(HDC h, COLORREF color)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return CLR_INVALID;
     const COLORREF old = dc->dcBrushColor;
@@ -283,7 +283,7 @@ COLORREF SetDCBrushColor(HDC h, COLORREF color)
 
 COLORREF SetDCPenColor(HDC h, COLORREF color)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return CLR_INVALID;
     const COLORREF old = dc->dcPenColor;
@@ -296,7 +296,7 @@ COLORREF SetDCPenColor(HDC h, COLORREF color)
 #define GDI_MODE(Set, Get, field, type, ok, bad)           \
     type Set(HDC h, type v)                                \
     {                                                      \
-        DC* dc = lookupDC(h);                              \
+        DC* dc = peekDC(h);                                \
         if (!dc || !(ok))                                  \
             return bad;                                    \
         const type old = static_cast<type>(dc->field);     \
@@ -305,7 +305,7 @@ COLORREF SetDCPenColor(HDC h, COLORREF color)
     }                                                      \
     type Get(HDC h)                                        \
     {                                                      \
-        DC* dc = lookupDC(h);                              \
+        DC* dc = peekDC(h);                                \
         return dc ? static_cast<type>(dc->field) : bad;    \
     }
 
@@ -318,7 +318,7 @@ GDI_MODE(SetPolyFillMode, GetPolyFillMode, polyFillMode, int, v == ALTERNATE || 
 
 BOOL SetBrushOrgEx(HDC h, int x, int y, POINT* old)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return 0;
     if (old)
@@ -329,7 +329,7 @@ BOOL SetBrushOrgEx(HDC h, int x, int y, POINT* old)
 
 BOOL GetCurrentPositionEx(HDC h, POINT* pt)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || !pt)
         return 0;
     *pt = dc->position;
@@ -338,7 +338,7 @@ BOOL GetCurrentPositionEx(HDC h, POINT* pt)
 
 int SaveDC(HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return 0;
     DCState st{dc->pen, dc->brush, dc->font, dc->palette, dc->bitmapHandle, dc->rop2, dc->bkMode, dc->stretchMode,
@@ -352,7 +352,7 @@ int SaveDC(HDC h)
 
 BOOL RestoreDC(HDC h, int which)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return 0;
     const int n = static_cast<int>(dc->saved.size());
@@ -467,7 +467,7 @@ UINT GetNearestPaletteIndex(HPALETTE h, COLORREF color)
 
 COLORREF GetNearestColor(HDC h, COLORREF color)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return CLR_INVALID;
     Bitmap* b = dc->bitmap;
@@ -478,7 +478,7 @@ COLORREF GetNearestColor(HDC h, COLORREF color)
 
 HPALETTE SelectPalette(HDC h, HPALETTE pal, BOOL)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || !lookupAs<Palette>(pal, OBJ_PAL))
         return nullptr;
     HPALETTE old = dc->palette;
@@ -486,7 +486,7 @@ HPALETTE SelectPalette(HDC h, HPALETTE pal, BOOL)
     return old;
 }
 
-UINT RealizePalette(HDC h) { return lookupDC(h) ? 0 : CLR_INVALID; }
+UINT RealizePalette(HDC h) { return peekDC(h) ? 0 : CLR_INVALID; }
 
 UINT GetSystemPaletteEntries(HDC, UINT, UINT, PALETTEENTRY*) { return 0; } // not a palette device
 
@@ -679,7 +679,7 @@ int SelectClipRgn(HDC h, HRGN rgn)
 
 int ExtSelectClipRgn(HDC h, HRGN rgn, int mode)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return ERROR_REGION;
     Region* r = region(rgn);
@@ -712,7 +712,7 @@ int ExtSelectClipRgn(HDC h, HRGN rgn, int mode)
 
 int GetClipRgn(HDC h, HRGN rgn)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     Region* r = region(rgn);
     if (!dc || !r)
         return -1;
@@ -724,7 +724,7 @@ int GetClipRgn(HDC h, HRGN rgn)
 
 int GetClipBox(HDC h, RECT* rc)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return ERROR_REGION;
     QRegion c(0, 0, dc->width(), dc->height());

@@ -416,7 +416,7 @@ extern "C" {
 
 BOOL MoveToEx(HDC h, int x, int y, POINT* old)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return 0;
     if (logical::needed(*dc))

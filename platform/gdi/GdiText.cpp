@@ -90,7 +90,7 @@ HFONT createFont(const LOGFONTA& lf, const QString& face)
 
 QFont fontOf(HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     Font* f = dc ? lookupAs<Font>(dc->font, OBJ_FONT) : nullptr;
     if (!f) {
         LOGFONTA lf{};
@@ -103,7 +103,7 @@ namespace {
 
 int escapementOf(HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     Font* f = dc ? lookupAs<Font>(dc->font, OBJ_FONT) : nullptr;
     return f ? f->log.lfEscapement : 0;
 }
@@ -117,7 +117,7 @@ int advance(const QFontMetrics& fm, const QString& text, int extra)
 
 SIZE textExtent(HDC h, const QString& text)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     const QFontMetrics fm(fontOf(h));
     return SIZE{advance(fm, text, dc ? dc->textCharExtra : 0), fm.height()};
 }
@@ -350,7 +350,7 @@ HFONT CreateFontA(int height, int width, int escapement, int orientation, int we
 
 UINT SetTextAlign(HDC h, UINT align)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return 0xFFFFFFFF; // GDI_ERROR
     const UINT old = dc->textAlign;
@@ -360,13 +360,13 @@ UINT SetTextAlign(HDC h, UINT align)
 
 UINT GetTextAlign(HDC h)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     return dc ? dc->textAlign : 0xFFFFFFFF;
 }
 
 int SetTextCharacterExtra(HDC h, int extra)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc)
         return static_cast<int>(0x80000000);
     const int old = dc->textCharExtra;
@@ -463,7 +463,7 @@ BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rc, const uint16
 
 BOOL GetTextExtentPoint32A(HDC h, const char* text, int length, SIZE* size)
 {
-    if (!lookupDC(h) || !size || length < 0)
+    if (!peekDC(h) || !size || length < 0)
         return 0;
     *size = textExtent(h, fromAnsi(text, length));
     return 1;
@@ -471,7 +471,7 @@ BOOL GetTextExtentPoint32A(HDC h, const char* text, int length, SIZE* size)
 
 BOOL GetTextExtentPoint32W(HDC h, const uint16_t* text, int length, SIZE* size)
 {
-    if (!lookupDC(h) || !size || length < 0)
+    if (!peekDC(h) || !size || length < 0)
         return 0;
     *size = textExtent(h, fromWide(text, length));
     return 1;
@@ -479,7 +479,7 @@ BOOL GetTextExtentPoint32W(HDC h, const uint16_t* text, int length, SIZE* size)
 
 BOOL GetTextMetricsA(HDC h, TEXTMETRICA* tm)
 {
-    DC* dc = lookupDC(h);
+    DC* dc = peekDC(h);
     if (!dc || !tm)
         return 0;
     const QFont f = fontOf(h);
@@ -510,7 +510,7 @@ BOOL GetTextMetricsA(HDC h, TEXTMETRICA* tm)
 
 int GetTextFaceA(HDC h, int size, char* face)
 {
-    if (!lookupDC(h))
+    if (!peekDC(h))
         return 0;
     const QString family = QFontInfo(fontOf(h)).family();
     const QByteArray ansi = vb::encodeCodePageLossy(family, kAnsiCodePage);

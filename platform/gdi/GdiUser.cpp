@@ -236,7 +236,7 @@ void ring(HDC dc, RECT& rc, const EdgeColours& c, UINT flags)
 
 BOOL DrawEdge(HDC dc, RECT* rc, UINT edge, UINT flags)
 {
-    if (!rc || !lookupDC(dc))
+    if (!rc || !peekDC(dc))
         return 0;
     RECT inner = *rc;
     const bool soft = flags & BF_SOFT;
@@ -277,8 +277,8 @@ HICON CreateIconIndirect(const ICONINFO* info)
 {
     if (!info)
         return nullptr;
-    Bitmap* mask = lookupBitmap(info->hbmMask);
-    Bitmap* colour = lookupBitmap(info->hbmColor);
+    Bitmap* mask = lookupBitmapForRead(info->hbmMask);
+    Bitmap* colour = lookupBitmapForRead(info->hbmColor);
     if (!mask)
         return nullptr;
     auto ic = std::make_unique<Icon>();
@@ -448,7 +448,7 @@ BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintpt
     // The picture, drawn into a 32-bpp work surface of its size.
     QImage pic;
     if (type == DST_BITMAP) {
-        Bitmap* b = lookupBitmap(reinterpret_cast<HBITMAP>(data));
+        Bitmap* b = lookupBitmapForRead(reinterpret_cast<HBITMAP>(data));
         if (!b)
             return 0;
         if (cx <= 0) cx = b->width;
@@ -493,7 +493,7 @@ BOOL DrawStateA(HDC hdc, HBRUSH brush, DRAWSTATEPROC proc, intptr_t data, uintpt
             DrawIcon(mem, 0, 0, reinterpret_cast<HICON>(data));
         else
             proc(mem, data, 0, cx, cy);
-        pic = lookupBitmap(bmp)->image().copy();
+        pic = lookupBitmapForRead(bmp)->image().copy();
         SelectObject(mem, old);
         DeleteObject(bmp);
         DeleteDC(mem);
@@ -548,7 +548,7 @@ HGDIOBJ CopyImage(HGDIOBJ image, UINT type, int cx, int cy, UINT flags)
     }
     if (type != IMAGE_BITMAP)
         return nullptr;
-    Bitmap* src = lookupBitmap(image);
+    Bitmap* src = lookupBitmapForRead(image);
     if (!src)
         return nullptr;
     const int w = cx > 0 ? cx : src->width;
@@ -567,6 +567,13 @@ HGDIOBJ CopyImage(HGDIOBJ image, UINT type, int cx, int cy, UINT flags)
         dib = false;
         bottomUp = false;
     }
+    if (w == src->width && h == src->height && bpp == src->bpp && bottomUp == src->bottomUp) {
+        // The same pixels: the copy shares them until one of the two is drawn on.
+        HGDIOBJ h2 = shareBitmap(image, dib);
+        if ((flags & LR_COPYDELETEORG) && h2)
+            DeleteObject(image);
+        return h2;
+    }
     auto out = makeBitmap(w, h, bpp, bottomUp);
     if (!out)
         return nullptr;
@@ -574,9 +581,7 @@ HGDIOBJ CopyImage(HGDIOBJ image, UINT type, int cx, int cy, UINT flags)
     if (bpp <= 8 && bpp == src->bpp)
         out->colors = src->colors;
     std::memcpy(out->masks, src->masks, sizeof out->masks);
-    if (w == src->width && h == src->height && bpp == src->bpp && bottomUp == src->bottomUp) {
-        std::memcpy(out->bits, src->bits, out->storage.size());
-    } else {
+    {
         DC tmp;
         initDC(tmp);
         tmp.bitmap = out.get();

@@ -67,7 +67,7 @@ extern "C" {
 BOOL AlphaBlend(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int sw, int sh, BLENDFUNCTION bf)
 {
     DC* dst = lookupDC(hd);
-    DC* src = lookupDC(hs);
+    DC* src = lookupDCForRead(hs);
     if (!dst || !src)
         return 0;
     if (logical::needed(*dst, src))
@@ -146,7 +146,7 @@ BOOL GdiAlphaBlend(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, i
 BOOL TransparentBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int sw, int sh, UINT key)
 {
     DC* dst = lookupDC(hd);
-    DC* src = lookupDC(hs);
+    DC* src = lookupDCForRead(hs);
     if (dst && src && logical::needed(*dst, src))
         return logical::transparentBlt(hd, *dst, x, y, w, h, hs, *src, sx, sy, sw, sh, key);
     if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)

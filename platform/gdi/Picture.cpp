@@ -60,7 +60,7 @@ HRESULT OleCreatePictureIndirect(const PICTDESC* desc, BOOL own, PicturePtr* out
         *out = std::make_shared<Picture>(static_cast<int>(desc->picType), nullptr, nullptr, false, 0, 0);
         return S_OK;
     case PICTYPE_BITMAP: {
-        Bitmap* b = lookupBitmap(desc->bmp.hbitmap);
+        Bitmap* b = peekBitmap(desc->bmp.hbitmap);
         if (!b)
             return E_INVALIDARG;
         HPALETTE pal = lookup(desc->bmp.hpal, OBJ_PAL) ? desc->bmp.hpal : nullptr;

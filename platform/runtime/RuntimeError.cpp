@@ -44,6 +44,7 @@ QString errorDescription(int number)
     case 453: return QStringLiteral("Specified DLL function not found");
     case 481: return QStringLiteral("Invalid picture");
     case 482: return QStringLiteral("Printer error");
+    case 484: return QStringLiteral("Problem getting printer information from the system. Make sure the printer is set up correctly");
     default: return QStringLiteral("Application-defined or object-defined error");
     }
 }

@@ -12,9 +12,19 @@ namespace {
 
 class ProcessLauncher : public Launcher {
 public:
+    // A started program is on its own: it reads and writes nothing of ours. Inheriting our
+    // standard streams would tie it to them; a pipe whose reader ends with us (grabbo | less)
+    // would end it at its first line of output.
     bool startDetached(const QString& program, const QStringList& args, const QString& workDir) override
     {
-        return QProcess::startDetached(program, args, workDir);
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        p.setWorkingDirectory(workDir);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        return p.startDetached();
     }
 };
 

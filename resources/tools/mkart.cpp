@@ -1,6 +1,7 @@
 // Draws the program's pictures into the program folder's art/ folder: the toolbar button
 // pictures, the menu picture strip, the tool-button pictures, the tool pointers, the colour
-// picker's cross, the swap picture, the colour palette and the background texture.
+// picker's cross, the swap picture, the colour palette, the background texture, the about
+// box's background and the page buttons of the options window.
 //
 // Every picture is one drawing function on a 16 x 16 grid; the 13-pixel menu pieces use the
 // same functions with the grid mapped onto 13 pixels, so a command looks the same in its
@@ -581,6 +582,51 @@ void drawMail(Pic& g)
     g.line(8, 9, 15, 3, K);
 }
 
+// ---- the page buttons of the options window (32 x 32) -----------------------------------
+
+// General options: a list of ticked and clear boxes.
+void drawPageGeneral(Pic& g)
+{
+    page(g, 1, 0, 14, 15);
+    for (int i = 0; i < 3; ++i) {
+        const double y = 3 + 4 * i;
+        g.rect(3, y, 5.5, y + 2.5, K, W);
+        if (i != 1) {
+            g.line(3.5, y + 1.2, 4.2, y + 2, Gr);
+            g.line(4.2, y + 2, 5.5, y, Gr);
+        }
+        g.line(7, y + 1.2, 12, y + 1.2, G2);
+    }
+}
+
+// Toolbars: a window with a row of buttons under its title.
+void drawPageToolbars(Pic& g)
+{
+    window(g, 0, 1, 15, 14, Bn);
+    for (int i = 0; i < 4; ++i) g.rect(1.5 + 3.2 * i, 4.5, 3.8 + 3.2 * i, 7, K, i == 1 ? Y : G1);
+    g.fill(1, 8, 14, 13, W);
+}
+
+// Sounds: a loudspeaker and its waves.
+void drawPageSounds(Pic& g)
+{
+    g.poly({{1, 5.5}, {4, 5.5}, {8, 2}, {8, 13}, {4, 9.5}, {1, 9.5}}, K, G1);
+    g.arc(6, 4.5, 11, 10.5, -60, 120, B, 1);
+    g.arc(5, 2, 14, 13, -60, 120, B, 1);
+}
+
+// Languages: two speech bubbles, one with the Latin "A", one with lines of text.
+void drawPageLanguages(Pic& g)
+{
+    g.poly({{0, 0}, {9, 0}, {9, 7}, {4, 7}, {2, 9}, {2, 7}, {0, 7}}, K, W);
+    g.line(2, 6, 4.5, 1, B);
+    g.line(4.5, 1, 7, 6, B);
+    g.line(3, 4.5, 6, 4.5, B);
+    g.poly({{5, 6}, {15, 6}, {15, 13}, {13, 13}, {13, 15}, {11, 13}, {5, 13}}, K, Y);
+    g.line(7, 8.5, 13, 8.5, K);
+    g.line(7, 10.5, 12, 10.5, K);
+}
+
 // ---- Tools -----------------------------------------------------------------------------
 
 void drawPencil(Pic& g)
@@ -727,6 +773,10 @@ const std::vector<Named> kMenuPieces = {
     // Help
     {"mHelp", drawHelp}, {"mAbout", drawAbout}, {"mPage", drawWebSite}, {"mMail", drawMail},
 };
+
+// The page buttons of the options window, optTip(0) to optTip(3).
+const std::vector<Named> kPages = {{"optTip0", drawPageGeneral}, {"optTip1", drawPageToolbars},
+                                   {"optTip2", drawPageSounds}, {"optTip3", drawPageLanguages}};
 
 // The tool buttons, in palette order.
 const std::vector<Named> kTools = {{"iPenc", drawPencil},     {"iLastik", drawEraser},   {"iPipetka", drawPipette},
@@ -915,6 +965,43 @@ QImage texture()
     return img;
 }
 
+// The about box's background, 300 x 200: a deep blue fading to teal downwards, a light band
+// under the title "Grabbo!" with a small camera beside it; the text box lies over the middle
+// (21, 54, 256 x 113), so the picture keeps its detail to the top and the bottom edge.
+QImage aboutBackground()
+{
+    constexpr int w = 300, h = 200;
+    QImage img(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        const double t = double(y) / (h - 1);
+        const QRgb c = qRgb(int(10 + 10 * t), int(30 + 90 * t), int(90 + 60 * t));
+        for (int x = 0; x < w; ++x) img.setPixel(x, y, c);
+    }
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    // Diagonal light lines, as on a lens.
+    p.setPen(QPen(QColor(255, 255, 255, 28), 1));
+    for (int x = -h; x < w; x += 14) p.drawLine(x, h, x + h, 0);
+    // The title band and the camera.
+    p.fillRect(0, 8, w, 38, QColor(0, 0, 40, 120));
+    p.setPen(QPen(QColor(230, 240, 255), 2));
+    p.setBrush(QColor(60, 70, 90));
+    p.drawRect(16, 16, 30, 22);
+    p.drawRect(22, 12, 10, 4);
+    p.setBrush(QColor(120, 200, 255));
+    p.drawEllipse(QPoint(31, 27), 7, 7);
+    QFont f(QStringLiteral("Liberation Sans"));
+    f.setPixelSize(28);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(QColor(255, 230, 90));
+    p.drawText(QRect(56, 8, w - 60, 38), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Grabbo!"));
+    // A thin line over the bottom edge.
+    p.fillRect(0, h - 24, w, 1, QColor(255, 255, 255, 90));
+    p.end();
+    return img;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -934,6 +1021,7 @@ int main(int argc, char** argv)
     for (const auto* bar : {&kTBFile, &kTBEdit, &kTBCapture, &kTBPicture})
         for (const Named& n : *bar) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
     for (const Named& n : kTools) ok &= save(icon(n, 16), dir, QString::fromLatin1(n.file));
+    for (const Named& n : kPages) ok &= save(icon(n, 32), dir, QString::fromLatin1(n.file));
     ok &= save(menuStrip(), dir, QStringLiteral("Small"));
     ok &= save(icon(Named{"Grabbo", drawProgram}, 32), dir, QStringLiteral("Grabbo"));
     for (const Pointer& ptr : pointers()) {
@@ -946,5 +1034,6 @@ int main(int argc, char** argv)
     ok &= save(swapPicture(), dir, QStringLiteral("men"));
     ok &= save(palette(), dir, QStringLiteral("PicSelColor"));
     ok &= save(texture(), dir, QStringLiteral("obrBG"));
+    ok &= save(aboutBackground(), dir, QStringLiteral("About"));
     return ok ? 0 : 1;
 }

@@ -20,8 +20,7 @@
 
 #include <cstdio>
 // Xlib last: its macros (None, Bool) clash with the names of the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
+#include "tests/support/X11Props.h"
 #include <X11/Xutil.h>
 
 namespace {
@@ -37,23 +36,7 @@ void pump(int ms)
 }
 
 // _NET_ACTIVE_WINDOW of the root window, 0 when there is none.
-unsigned long activeWindow()
-{
-    Display* d = XOpenDisplay(nullptr);
-    if (!d) return 0;
-    Atom type;
-    int format;
-    unsigned long n = 0, after = 0;
-    unsigned char* data = nullptr;
-    unsigned long result = 0;
-    if (XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, "_NET_ACTIVE_WINDOW", False), 0, 1, False,
-                           XA_WINDOW, &type, &format, &n, &after, &data) == Success &&
-        data && n == 1)
-        result = *reinterpret_cast<unsigned long*>(data);
-    if (data) XFree(data);
-    XCloseDisplay(d);
-    return result;
-}
+unsigned long activeWindow() { return testing_support::windowProperty(0, "_NET_ACTIVE_WINDOW", XA_WINDOW); }
 
 class GrabboProcess {
 public:

@@ -2,6 +2,7 @@
 // the program's font, fixed dialogs have a title and a close box only, message boxes are as
 // wide as their titles, and document windows carry the program's icon.
 #include "app/Main.h"
+#include "app/frmOptions.h"
 
 #include "base/Globals.h"
 #include "base/modLanguage.h"
@@ -134,7 +135,7 @@ protected:
 } // namespace
 
 // Every caption of the main window, a document window, each page of the save-options dialog and
-// the font dialog fits its control in the font the program gives it.
+// of the options window and the font dialog fits its control in the font the program gives it.
 TEST_F(Windows, EveryCaptionFitsItsControl)
 {
     auto m = load();
@@ -155,6 +156,13 @@ TEST_F(Windows, EveryCaptionFitsItsControl)
         for (const std::string& s : cutCaptions(&dialog, QStringLiteral("frmOutput ") + saveExt)) cut.push_back(s);
         dialog.Unload();
     }
+    frmOptions options(*m);
+    options.Show(forms::vbModeless);
+    for (int page = 0; page < 4; ++page) {
+        options.optTip_Click(page);
+        for (const std::string& s : cutCaptions(&options, QStringLiteral("frmOptions page %1").arg(page))) cut.push_back(s);
+    }
+    options.Unload();
     dialogs::FontDialog font(dialogs::FontSpec{}, true, nullptr);
     font.show();
     QApplication::processEvents();
@@ -196,6 +204,13 @@ TEST_F(Windows, FixedDialogsHaveNoMinimiseOrMaximiseBox)
     font.show();
     QApplication::processEvents();
     fixedFrame(&font, "font dialog");
+
+    auto m = load();
+    frmOptions options(*m);
+    options.Show(forms::vbModeless);
+    fixedFrame(&options, "options");
+    EXPECT_EQ(options.parentWidget(), nullptr);
+    options.Unload();
 }
 
 // A message box is at least as wide as its title with the title bar's buttons, so the title is

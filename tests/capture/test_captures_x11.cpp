@@ -8,6 +8,9 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/desktop/Instance.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/gdi/GdiCore.h"
+#include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/PixelMemory.h"
 #include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
@@ -154,6 +157,74 @@ TEST_F(CapturesX11, DirectCapturesTakeTheWindowPixelForPixel)
     EXPECT_GE(o.x, frame.left);
     EXPECT_GE(o.y, frame.top);
     EXPECT_TRUE(showsPattern(lastPicture(), o.x - frame.left, o.y - frame.top, win.width(), win.height()));
+}
+
+TEST_F(CapturesX11, AWholeScreenCaptureTakesTheGrabbedMemoryAsItsPixels)
+{
+    PatternWindow win(150, 120, 200, 100);
+    const POINT o = desktop::captureSource().ClientOrigin(win.hwnd());
+    const size_t before = gdi::pixelMemoryStats().liveBytes;
+    cap.subAllScr();
+    ASSERT_EQ(documents(), 1);
+    EXPECT_TRUE(showsPattern(lastPicture(), o.x, o.y, win.width(), win.height()));
+    // The server wrote the frame into memory that became the document's: no frame was made.
+    EXPECT_LT(gdi::pixelMemoryStats().liveBytes - before, size_t(1) << 20);
+}
+
+TEST_F(CapturesX11, AGrabPartlyOffTheScreenIsBlackBesideItAndTheScreenOnIt)
+{
+    PatternWindow win(0, 0, 60, 40);
+    const RECT vs = desktop::VirtualScreen();
+    const HWND desk = desktop::GetDesktopWindow();
+    HDC screen = GetWindowDC(desk);
+    HBITMAP bmp = gdi::createBitmap(300, 200, 32, false);
+    HDC mem = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    PatBlt(mem, 0, 0, 300, 200, WHITENESS);
+    const int sx = vs.right - 100, sy = vs.bottom - 50;
+    ASSERT_TRUE(BitBlt(mem, 0, 0, 300, 200, screen, sx, sy, SRCCOPY));
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XImage* img = XGetImage(d, DefaultRootWindow(d), sx, sy, 100, 50, AllPlanes, ZPixmap);
+    ASSERT_NE(img, nullptr);
+    auto screenAt = [&](int x, int y) {
+        const unsigned long p = XGetPixel(img, x, y);
+        return static_cast<COLORREF>(RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+    };
+    // A blit writes only where the screen is.
+    int wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x) wrong += GetPixel(mem, x, y) != (x < 100 && y < 50 ? screenAt(x, y) : 0xFFFFFF);
+    EXPECT_EQ(wrong, 0);
+    // The screen source itself gives black beside the screen, whatever the memory held.
+    std::vector<uint32_t> out(300 * 200, 0xABABABAB);
+    ASSERT_TRUE(gdi::screenSource()->grab(sx, sy, 300, 200, reinterpret_cast<uint8_t*>(out.data()), 300 * 4));
+    wrong = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            wrong += (gdi::colorref(out[size_t(y) * 300 + x] & 0xFFFFFF)) != (x < 100 && y < 50 ? screenAt(x, y) : 0);
+    EXPECT_EQ(wrong, 0);
+    XDestroyImage(img);
+    XCloseDisplay(d);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+    DeleteObject(bmp);
+    ReleaseDC(desk, screen);
+}
+
+TEST_F(CapturesX11, AQuietPollTickAsksTheServerOneThing)
+{
+    run({"xdotool", "keyup", "ctrl", "shift", "alt"});
+    cap.tmrKeys_Timer(); // the first tick may see a new chord
+    QThread::msleep(6);
+    constexpr int ticks = 20;
+    const unsigned long before = desktop::requestsSent();
+    for (int i = 0; i < ticks; ++i) {
+        cap.tmrKeys_Timer();
+        QThread::msleep(6); // one keyboard reading serves 4 ms of questions
+    }
+    EXPECT_EQ(desktop::requestsSent() - before, static_cast<unsigned long>(ticks));
+    EXPECT_EQ(documents(), 0);
 }
 
 TEST_F(CapturesX11, PointerAppearsAtItsPlaceWithTheOption)

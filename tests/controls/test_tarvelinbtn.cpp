@@ -12,10 +12,6 @@
 
 using controls::TarvelinBtn;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 bool g_over = false;
 bool probe(const QWidget*) { return g_over; }

@@ -5,6 +5,8 @@
 #include "document/frmRis.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/PixelMemory.h"
 #include "platform/runtime/Random.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/FakeDocumentHost.h"
@@ -236,6 +238,35 @@ TEST_F(DocumentLoad, ClearsTheDrawingOfTheHandOffPictureButKeepsItsPicture)
     doc->Show();
     EXPECT_EQ(doc->im().Point(5, 5), 0x00FF00); // the document took the drawing
     EXPECT_EQ(host.temp->Point(5, 5), 0xFF0000); // tempPic shows its picture again
+}
+
+TEST_F(DocumentLoad, TheDocumentItsHistoryAndTheHandOffPictureHoldOneFrame)
+{
+    constexpr int W = 800, H = 600;
+    constexpr size_t frame = size_t(W) * H * 4;
+    FakeDocumentHost host;
+    host.main.show();
+    const size_t before = gdi::pixelMemoryStats().liveBytes;
+    // tempPic as a capture leaves it: sized, cleared, its kept image written over whole.
+    host.temp->setBackColor(0xFFFFFF);
+    host.temp->setInnerSize(W, H);
+    host.temp->setPicture(QImage());
+    PatBlt(host.temp->hDC(), 0, 0, W, H, BLACKNESS);
+    SetPixel(host.temp->hDC(), 7, 7, 0x0000FF);
+    EXPECT_EQ(gdi::pixelMemoryStats().liveBytes, before + frame);
+    frmRis* doc = frmRis::NewDocFromTemp(host);
+    doc->Show();
+    EXPECT_EQ(doc->im().Point(7, 7), 0x0000FF);
+    EXPECT_EQ(doc->tmp().Point(7, 7), 0x0000FF);
+    EXPECT_EQ(host.temp->Point(7, 7), 0xFFFFFF); // cleared
+    EXPECT_EQ(gdi::pixelMemoryStats().liveBytes, before + frame) << "im, its Picture, tmp and tempPic share one frame";
+    // The first change gives the document a copy; the history keeps the frame it had.
+    doc->im().PSet(7, 7, 0x00FF00);
+    EXPECT_EQ(doc->tmp().Point(7, 7), 0x0000FF);
+    EXPECT_EQ(gdi::pixelMemoryStats().liveBytes, before + 2 * frame);
+    doc->Unload();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(gdi::pixelMemoryStats().liveBytes, before) << "closing gives every frame back";
 }
 
 TEST_F(DocumentLoad, ATinyWindowGetsTheDefaultSizeAndAMinimisedMainWindowIsRestored)

@@ -1,6 +1,7 @@
 #pragma once
 // Small sound files written by the tests, byte by byte, and a clock the tests move by hand.
 #include "platform/runtime/Random.h"
+#include "tests/support/Files.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -39,12 +40,6 @@ inline QByteArray makeWav(int rate, int channels, int bits, int frames, int form
     QByteArray out = "RIFF" + u32(36 + data.size()) + "WAVE" + "fmt " + u32(16) + u16(format) + u16(channels) +
                      u32(rate) + u32(rate * block) + u16(block) + u16(bits) + "data" + u32(data.size()) + data;
     return out;
-}
-
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // A clock that stands still until the test moves it; installed for its lifetime.

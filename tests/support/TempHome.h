@@ -1,6 +1,7 @@
 #pragma once
 // A fresh program folder for one test: GRABBO_HOME points at a new temporary folder, the
 // held settings path and the loaded language are forgotten; all is restored afterwards.
+// LanguageHome is one with the program's own language file, loaded.
 #include "base/ModOPC.h"
 #include "base/modLanguage.h"
 
@@ -10,6 +11,22 @@
 #include <QTemporaryDir>
 
 namespace testing_support {
+
+// The program folder of the build (build/Grabbo), for tests that read its generated files.
+inline QString buildProgramFolder()
+{
+    const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
+    return dir.isEmpty() ? QString() : QString::fromUtf8(dir);
+}
+
+// The bytes of the build's language file, Russian.lng; empty without a build.
+inline QByteArray builtLanguageFile()
+{
+    const QString build = buildProgramFolder();
+    if (build.isEmpty()) return {};
+    QFile f(build + QStringLiteral("/Russian.lng"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 class TempHome {
 public:
@@ -39,6 +56,16 @@ public:
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+    // Puts the build's Russian.lng into the folder and names it the file the language loader
+    // reads; false when the build has none.
+    bool addLanguageFile() const
+    {
+        const QByteArray lng = builtLanguageFile();
+        if (lng.isEmpty()) return false;
+        write(QStringLiteral("Russian.lng"), lng);
+        modLanguage::langFile = QStringLiteral("Russian.lng");
+        return true;
+    }
 
 private:
     static void reset()
@@ -52,11 +79,20 @@ private:
     bool hadHome_;
 };
 
-// The program folder of the build (build/Grabbo), for tests that read its generated files.
-inline QString buildProgramFolder()
-{
-    const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
-    return dir.isEmpty() ? QString() : QString::fromUtf8(dir);
-}
+// A fresh program folder with the program's own language file loaded (the texts of every
+// window in Russian); loaded() is false when the build has no language file.
+class LanguageHome : public TempHome {
+public:
+    LanguageHome()
+    {
+        loaded_ = addLanguageFile();
+        if (loaded_) modLanguage::LoadLanguage();
+        loaded_ = loaded_ && modLanguage::LngLoaded;
+    }
+    bool loaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
+};
 
 } // namespace testing_support

@@ -17,12 +17,12 @@
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
+#include "tests/support/MainWindowTest.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -43,23 +43,13 @@
 using testing_support::FakeDialogs;
 using testing_support::FakeMsgBox;
 using testing_support::FakeTimers;
+using testing_support::bmpBytes;
 using testing_support::TempHome;
 using testing_support::TempRegistry;
 
 namespace {
 
 constexpr int kScreenW = 1024, kScreenH = 768;
-
-QByteArray bmpBytes(int w, int h, QRgb colour)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "BMP");
-    return b;
-}
 
 // A named pipe under a picture's name. Whoever opens it for reading is let go at once (the
 // pipe is opened for writing and closed again, so the read ends) and counted: a program that
@@ -119,13 +109,7 @@ protected:
     }
     void TearDown() override
     {
-        if (m) {
-            for (auto& d : m->docs())
-                if (d) {
-                    d->bIsEdit = false;
-                    d->Unload();
-                }
-        }
+        if (m) testing_support::unloadDocuments(*m);
         m.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         sound::setCommandObserver({});
@@ -144,14 +128,7 @@ protected:
         return outcome;
     }
     QString text(int n) const { return modLanguage::LngText(n, m->langSection); }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString p = tmp.filePath(name);
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return p;
-    }
+    QString file(const QString& name, const QByteArray& bytes) { return testing_support::writeFile(tmp, name, bytes); }
     static QString pending()
     {
         return Registry::RegGetStr(Registry::HKEY_CURRENT_USER, Registry::kHandOverKey, Registry::kHandOverValue);

@@ -18,6 +18,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/MainWindowTest.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
 
@@ -71,16 +72,7 @@ TEST(RecentFiles, PushMovesToTheTop)
 
 constexpr int kScreenW = 1024, kScreenH = 768;
 
-QByteArray bmpBytes(int w, int h, QRgb colour)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(colour);
-    QByteArray b;
-    QBuffer buf(&b);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "BMP");
-    return b;
-}
+using testing_support::bmpBytes;
 
 class MainFile : public ::testing::Test {
 protected:
@@ -106,11 +98,7 @@ protected:
     void TearDown() override
     {
         if (m) {
-            for (auto& d : m->docs())
-                if (d) {
-                    d->bIsEdit = false;
-                    d->Unload();
-                }
+            testing_support::unloadDocuments(*m);
             m->endProgram = [] {};
         }
         m.reset();
@@ -119,14 +107,7 @@ protected:
         desktop::setVirtualScreenOverride(nullptr);
     }
     QString text(int n) const { return modLanguage::LngText(n, m->langSection); }
-    QString file(const QString& name, const QByteArray& bytes)
-    {
-        const QString p = tmp.filePath(name);
-        QFile f(p);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
-        return p;
-    }
+    QString file(const QString& name, const QByteArray& bytes) { return testing_support::writeFile(tmp, name, bytes); }
     document::frmRis* open(const QString& path)
     {
         const int top = m->DocTop();
@@ -486,12 +467,7 @@ TEST_F(MainFile, RecentFilesSurviveNamesTheSettingsFileCannotHold)
         return out;
     };
     auto restart = [&](const QByteArray& settings) {
-        if (m)
-            for (auto& d : m->docs())
-                if (d) {
-                    d->bIsEdit = false;
-                    d->Unload();
-                }
+        if (m) testing_support::unloadDocuments(*m);
         m.reset();
         if (!settings.isNull()) home.write(QStringLiteral("settings.opf"), settings);
         app::RecentFiles.assign(1, QString());

@@ -15,6 +15,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/LoadedMain.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempHome.h"
 
@@ -85,18 +86,7 @@ protected:
             if (l.startsWith(QStringLiteral("play"), Qt::CaseInsensitive)) ++n;
         return n;
     }
-    document::frmRis* openDocument(int w = 40, int h = 30)
-    {
-        QImage img(w, h, QImage::Format_RGB32);
-        img.fill(Qt::white);
-        m->tempPic().setAutoSize(true);
-        m->tempPic().setPicture(img);
-        m->tempPic().setAutoSize(false);
-        document::frmRis* doc = document::frmRis::NewDocFromTemp(*m);
-        doc->Show();
-        m->MdiArea()->setActiveSubWindow(m->MdiArea()->subWindowList().last());
-        return doc;
-    }
+    document::frmRis* openDocument(int w = 40, int h = 30) { return testing_support::openWhiteDocument(*m, w, h); }
 
     TempHome home;
     FakeMsgBox boxes;

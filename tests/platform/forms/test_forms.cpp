@@ -161,6 +161,26 @@ TEST(FormUnload, TheNextTouchLoadsAgainWithNewControls)
     EXPECT_EQ(std::count(f.log.begin(), f.log.end(), QStringLiteral("Load ")), 2);
 }
 
+TEST(FormUnload, FromAHandlerOfItsOwnControlTheControlsOutliveTheHandler)
+{
+    TestForm f;
+    f.Show();
+    QPointer<QLineEdit> first = f.Text1();
+    bool aliveInHandler = false;
+    // As OK does when Enter reaches it: the unload runs inside the control's own event.
+    dispatchEvent([&] {
+        EXPECT_TRUE(f.Unload());
+        aliveInHandler = !first.isNull() && first->isHidden() && first->objectName().isEmpty();
+    });
+    EXPECT_TRUE(aliveInHandler);
+    EXPECT_FALSE(f.isLoaded());
+    QLineEdit* second = f.Text1(); // a load before the event loop runs gets its own controls
+    EXPECT_NE(second, first.data());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(f.Text1(), second);
+}
+
 TEST(FormModal, ShowModalReturnsWhenTheWindowUnloads)
 {
     TestForm f;
@@ -334,16 +354,20 @@ TEST(PropertyStore, ChangedMarksAndDesignMode)
     }
 }
 
-TEST(Timers, IntervalsBelowTheResolutionTickEvery15ms)
+TEST(Timers, IntervalsBelowTheResolutionTickEvery15msUnlessPrecise)
 {
     testing_support::FakeTimers clock;
     struct Case {
         int interval;
+        bool precise;
         int period;
         int ticksIn300ms;
     };
-    for (const Case c : {Case{1, 15, 20}, Case{10, 15, 20}, Case{15, 15, 20}, Case{20, 20, 15}, Case{100, 100, 3}, Case{0, 0, 0}}) {
+    for (const Case c : {Case{1, false, 15, 20}, Case{10, false, 15, 20}, Case{15, false, 15, 20}, Case{20, false, 20, 15},
+                         Case{100, false, 100, 3}, Case{0, false, 0, 0}, Case{1, true, 1, 300}, Case{10, true, 10, 30},
+                         Case{0, true, 0, 0}}) {
         Timer t(c.interval);
+        t.setPrecise(c.precise);
         int ticks = 0;
         t.onTimer = [&] { ++ticks; };
         EXPECT_EQ(t.period(), c.period) << c.interval;

@@ -11,3 +11,6 @@ grabbo_test(test_picturebox offscreen
 grabbo_test(test_repaint offscreen
   SOURCES platform/forms/test_repaint.cpp
   LIBS platform-runtime platform-gdi platform-forms Qt6::Test)
+grabbo_test(test_picture_sharing offscreen
+  SOURCES platform/forms/test_picture_sharing.cpp
+  LIBS platform-runtime platform-gdi platform-forms Qt6::Test)

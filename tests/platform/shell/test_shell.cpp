@@ -106,3 +106,19 @@ TEST(RunProgram, TheArgumentsArriveExactlyAndNoShellReadsThem)
     EXPECT_FALSE(shell::RunProgram(dir.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(shell::RunProgram(writeFile(dir.filePath(QStringLiteral("plain.txt")), "x"))); // not executable
 }
+
+TEST(RunProgram, AStartedProgramHasNoneOfOurStandardStreams)
+{
+    QTemporaryDir dir;
+    const QString script = writeFile(dir.filePath(QStringLiteral("fds.sh")),
+                                     "#!/bin/sh\nfds=$(for n in 0 1 2; do readlink /proc/$$/fd/$n; done)\necho \"$fds\" > \"$0.part\"\n"
+                                     "mv \"$0.part\" \"$0.out\"\n",
+                                     QFile::ExeOwner);
+    ASSERT_TRUE(shell::RunProgram(script, {}));
+    QElapsedTimer t;
+    t.start();
+    QFile f(script + QStringLiteral(".out"));
+    while (!f.exists() && t.elapsed() < 10000) QThread::msleep(20);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), u"/dev/null\n/dev/null\n/dev/null\n");
+}
