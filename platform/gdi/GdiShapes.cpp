@@ -14,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstring>
+#include <new>
 
 namespace gdi {
 
@@ -42,17 +43,23 @@ inline uint32_t rop2(int mode, uint32_t p, uint32_t d)
 
 uint32_t applyRop2(int mode, uint32_t pen, uint32_t dst) { return rop2(mode, pen, dst); }
 
-Coverage::Coverage(int l, int t, int r, int b) : left(l), top(t), width(std::max(r - l, 0)), height(std::max(b - t, 0))
+Coverage::Coverage(int l, int t, int r, int b)
+    : left(l), top(t), width(std::max(r - l, 0)), height(std::max(b - t, 0)), lo(size_t(height), INT32_MAX),
+      hi(size_t(height), 0), mem_(static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_t(width) * size_t(height), 1), 1)))
 {
-    bits.assign(size_t(width) * size_t(height), 0);
+    if (!mem_)
+        throw std::bad_alloc();
 }
 
 void Coverage::set(int x, int y, uint8_t v)
 {
     x -= left;
     y -= top;
-    if (x >= 0 && y >= 0 && x < width && y < height)
-        bits[size_t(y) * width + x] = v;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    mem_.get()[size_t(y) * width + x] = v;
+    lo[size_t(y)] = std::min(lo[size_t(y)], x);
+    hi[size_t(y)] = std::max(hi[size_t(y)], x + 1);
 }
 
 namespace {
@@ -125,8 +132,10 @@ void paintCoverage(DC& dc, const Coverage& cov, uint32_t fg, uint32_t bg)
     int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, bt = INT32_MIN;
     for (const QRect& c : clip) {
         for (int y = c.top(); y <= c.bottom(); ++y) {
-            const uint8_t* row = cov.bits.data() + size_t(y - cov.top) * cov.width - cov.left;
-            for (int x = c.left(); x <= c.right(); ++x) {
+            const size_t ry = size_t(y - cov.top);
+            const uint8_t* row = cov.bits() + ry * cov.width - cov.left;
+            const int from = std::max(c.left(), cov.left + cov.lo[ry]), to = std::min(c.right() + 1, cov.left + cov.hi[ry]);
+            for (int x = from; x < to; ++x) {
                 const uint8_t v = row[x];
                 if (!v)
                     continue;
@@ -268,7 +277,7 @@ void wideLines(Coverage& cov, const std::vector<QPoint>& pts, bool closed, int w
     if (pts.size() < 2 || cov.width <= 0 || cov.height <= 0)
         return;
     QImage img(cov.width, cov.height, QImage::Format_Grayscale8);
-    img.fill(0);
+    std::memset(img.bits(), 0, size_t(img.sizeInBytes())); // one thread: a fill of a large image would start a pool
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, false);
@@ -283,11 +292,23 @@ void wideLines(Coverage& cov, const std::vector<QPoint>& pts, bool closed, int w
             path.closeSubpath();
         p.drawPath(path);
     }
+    // The mask's set pixels, eight at a time past the empty stretches.
     for (int y = 0; y < cov.height; ++y) {
         const uchar* s = img.constScanLine(y);
-        for (int x = 0; x < cov.width; ++x)
+        int x = 0;
+        while (x < cov.width) {
+            if (x + 8 <= cov.width) {
+                uint64_t word;
+                std::memcpy(&word, s + x, 8);
+                if (!word) {
+                    x += 8;
+                    continue;
+                }
+            }
             if (s[x])
-                cov.bits[size_t(y) * cov.width + x] = 1;
+                cov.set(cov.left + x, cov.top + y, 1);
+            ++x;
+        }
     }
 }
 

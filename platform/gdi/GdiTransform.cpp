@@ -85,14 +85,19 @@ QPoint deviceOf(const DC& dc, int x, int y)
     return QPoint(toPixel(p.x()), toPixel(p.y()));
 }
 
-DeviceCall::DeviceCall(DC& dc) : dc_(dc), saved_(dc.space)
+DeviceCall::DeviceCall(DC& dc) : dc_(dc), saved_(dc.space), path_(std::move(dc.path))
 {
     const double scale = saved_.lengthScale();
     dc.space = Space{};
     dc.space.penScale = scale;
+    dc.path.reset();
 }
 
-DeviceCall::~DeviceCall() { dc_.space = saved_; }
+DeviceCall::~DeviceCall()
+{
+    dc_.space = saved_;
+    dc_.path = std::move(path_);
+}
 
 } // namespace gdi
 

@@ -8,6 +8,7 @@
 #include "platform/gdi/gdi.h"
 
 #include <QPointF>
+#include <memory>
 
 extern "C" {
 
@@ -61,6 +62,7 @@ int OffsetClipRgn(HDC dc, int dx, int dy);
 namespace gdi {
 
 struct DC;
+struct Path;
 
 // An affine map in XFORM's order: x' = m11 x + m21 y + dx, y' = m12 x + m22 y + dy.
 struct Affine {
@@ -115,8 +117,8 @@ int toPixel(double v);
 // A logical point on the device.
 QPoint deviceOf(const DC& dc, int x, int y);
 
-// Runs calls of the layer in device coordinates: the context's logical space is set aside
-// (its pens keep their scale) until the guard goes.
+// Runs calls of the layer in device coordinates: the context's logical space (its pens keep
+// their scale) and the path it records are set aside until the guard goes.
 class DeviceCall {
 public:
     explicit DeviceCall(DC& dc);
@@ -127,6 +129,7 @@ public:
 private:
     DC& dc_;
     Space saved_;
+    std::shared_ptr<Path> path_;
 };
 
 } // namespace gdi

@@ -8,6 +8,7 @@
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/GdiText.h"
 #include "tests/support/MetafileBuilder.h"
+#include "tests/support/Tools.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -488,7 +489,8 @@ TEST(MetafilePlayer, OurOwnEmfPlaysBackExactly)
 // agree away from the shapes' edges: there the colours are the same, the edges may blend.
 TEST(MetafilePlayer, ImageMagickAgreesAwayFromTheEdges)
 {
-    if (!files_test::haveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    const QString convert = testing_support::imageMagick(QStringLiteral("convert"));
+    if (convert.isEmpty()) return;
     // A light ground over the whole window first: ImageMagick fits the extent of what is drawn
     // to the picture, which is then the frame.
     WmfBuilder w;
@@ -504,8 +506,9 @@ TEST(MetafilePlayer, ImageMagickAgreesAwayFromTheEdges)
     QTemporaryDir tmp;
     const QString in = tmp.filePath(QStringLiteral("clipart.wmf")), out = tmp.filePath(QStringLiteral("im.bmp"));
     ASSERT_TRUE(files_test::writeBytes(in, QByteArray(reinterpret_cast<const char*>(file.data()), qsizetype(file.size()))));
-    if (files_test::runTool(QStringLiteral("convert"), {QStringLiteral("-density"), QStringLiteral("96"), in, QStringLiteral("BMP3:") + out}).isNull())
-        GTEST_SKIP() << "ImageMagick reads no WMF here";
+    const testing_support::ToolRun run =
+        testing_support::runTool(convert, {QStringLiteral("-density"), QStringLiteral("96"), in, QStringLiteral("BMP3:") + out});
+    if (!run.ok()) return testing_support::cannotRun("ImageMagick reads no WMF here: " + run.why());
     QImage im(out);
     ASSERT_FALSE(im.isNull());
     const picsave::Pixels ours = play(file);
