@@ -107,6 +107,11 @@ public:
     // Save As of this document: true only when the picture was written.
     bool SaveAs(document::frmRis& document);
 
+    // ---- edit and picture commands (MainEdit.cpp) ----------------------------------------------
+    void connectEditCommands();             // the Edit menu's items
+    void mUndo_Click();                     // the active document's subUndo (none: nothing)
+    void mRedo_Click();                     // the active document's subRedo (none: nothing)
+
     // The end of the program (Exit, the orderly close). The default quits the event loop;
     // tests put their own.
     std::function<void()> endProgram;

@@ -201,7 +201,7 @@ bool Main::Save(document::frmRis& doc)
         SaveTarget target(doc);
         ok = API::SavePic(name);
     }
-    if (ok) doc.bIsEdit = false;
+    if (ok) doc.markSaved();
     return ok;
 }
 
@@ -228,7 +228,7 @@ bool Main::SaveAs(document::frmRis& document)
             ok = API::SavePic(path);
         }
         if (!ok || !doc) return false;
-        doc->bIsEdit = false;
+        doc->markSaved();
         addMnuRecent(path);
         doc->IndividName = path;
         doc->mkCapt();

@@ -437,6 +437,7 @@ void Main::buildMenus()
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
     connectFileCommands();
+    connectEditCommands();
     connectDialogCommands();
     connectWindowCommands();
 }

@@ -448,7 +448,10 @@ void frmBrowse::addPic(const QString& name)
         vb::Err().Set(e);
     } catch (const std::bad_alloc&) {
     }
-    // The readers' drawing box gives its memory back for the next picture.
+    // The readers' drawing box gives its memory back for the next picture. A file that sized it
+    // beyond what memory holds (a TGA header of 32767 x 32767) leaves it at that size: its
+    // widget is made small first, without touching the bitmaps that could not be made.
+    tmp_->QWidget::resize(1, 1);
     vb::ignoreErrors([&] {
         tmp_->setPicture(QImage());
         tmp_->setInnerSize(1, 1);

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 
 class QPlainTextEdit;
@@ -89,6 +90,20 @@ public:
     // existing file, opens as a new document; a folder or a missing name is ignored.
     void OLEDragDrop(const QStringList& files);
 
+    // ---- history and selection steps shared by the document's commands -----------------
+    // The snapshot after a change that cannot be replayed: `tmp2` takes `im`'s size and
+    // image, `lastOp` := 6.
+    void takeSnapshot();
+    // A successful Save or Save As: the document is unmodified, and from now on Undo and Redo
+    // mark it modified (its history no longer starts at the file's picture).
+    void markSaved();
+    // Places the floating selection: its content (its kept image) is copied onto `im` at its
+    // place, then there is no selection. Only the moving frame is cleared first, never the
+    // content. Records nothing; the caller takes the snapshot or checkpoint it needs.
+    void placeSelection();
+    // Drops the floating selection without placing it (Undo, Redo).
+    void dropSelection();
+
     // This window's slot in `docs` (valid once loaded).
     int slot() const { return docIndex; }
     // The last characters typed into the window, lower-cased (at most five).
@@ -114,6 +129,9 @@ protected:
     void oblast_MouseDown(int Button, int Shift, float X, float Y);
     void oblast_MouseMove(int Button, int Shift, float X, float Y);
 
+    // The tool button that is down (the first in palette order), read at the moment of use.
+    int currentTool();
+
     // ---- private state shared by the document's parts -----------------------------------
     int docIndex = -1;
     vb::Long langSection = 0;
@@ -131,9 +149,53 @@ protected:
     bool sizeChanged = false, undoSizeChanged = false, redoPending = false, wasClean = true;
     vb::Integer smR[12] = {}, smG[12] = {}, smB[12] = {};
 
+    // The record of the last change, replayed onto `tmp` by the next checkpoint. A stroke or
+    // fill series holds the points opPts(0 .. opCount). The radius is a Long: a 16-bit one
+    // would overflow on pictures wider than 23000 pixels.
+    struct OpPoint {
+        vb::Long X = 0, Y = 0;
+    };
+    static constexpr vb::Long kOpPtsLast = 8000;
+    std::array<OpPoint, kOpPtsLast + 1> opPts{};
+    vb::Long opCount = 0;
+    vb::Long opColor = 0;
+    vb::Integer opWidth = 1;
+    vb::Long opParam = 0;
+    vb::Integer opFillStyle = 1;
+    double opAspect = 1.0;
+    vb::Long opFillColor = 0;
+    QString opText;
+    vb::Long opX1 = 0, opY1 = 0, opX2 = 0, opY2 = 0;
+    // A stroke or fill drag ran past the record's last point: the drawing goes on, and the
+    // release takes the snapshot instead of leaving the record.
+    bool opFull = false;
+
 private:
+    friend class frmRisProbe; // the tests' one view of the private state
+
     // Steps 2 to 13 of the load step (the first load also takes the slot, step 1).
     void loadSteps();
+
+    // The tools (frmRisTools.cpp).
+    void toolDown(int tool, int Button, int Shift, float X, float Y);
+    void toolMove(int tool, int Button, int Shift, float X, float Y);
+    void toolUp(int tool, int Button, int Shift, float X, float Y);
+    void startRecord(vb::Integer kind, float X, float Y, vb::Long colour);
+    void recordPoint(float X, float Y);
+    void wipePreview();
+    void fillOfThePair();
+    void ellipseFigure(int Shift, float X, float Y, bool record = false);
+    void lineFigure(int Shift, float X, float Y, bool record = false);
+    void rectangleFigure(int Shift, float X, float Y, bool record = false);
+    void floodAt(float X, float Y, int Button);
+    void sprayAt(float X, float Y);
+    void smudgePrime(float X, float Y);
+    void smudgeAt(float X, float Y);
+    void stampAt(float X, float Y);
+    void pickColour(int Button, float X, float Y);
+    void finishMarquee(float X, float Y);
+    // The history (frmRisHistory.cpp): the record of lastOp drawn onto tmp.
+    void replayOntoTmp();
 
     DocumentHost& host_;
     bool slotTaken_ = false;

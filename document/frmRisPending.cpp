@@ -5,8 +5,7 @@
 
 namespace document {
 
-// Selection and auto-scroll.
-void frmRis::selCur() {}
+// Selection and auto-scroll (selCur and the placing are in frmRisSelection.cpp).
 void frmRis::subSelAll() {}
 void frmRis::Timer1_Timer() {}
 void frmRis::Timer2_Timer() {}
@@ -16,21 +15,11 @@ void frmRis::oblast_MouseMove(int, int, float, float) {}
 // Text tool.
 void frmRis::txtPole_Change() {}
 
-// Pointer input and the drawing tools.
-void frmRis::im_MouseDown(int, int, float, float) {}
-void frmRis::im_MouseMove(int, int, float, float) {}
-void frmRis::im_MouseUp(int, int, float, float) {}
-
 // Clipboard.
 void frmRis::subPaste() {}
 void frmRis::subCopy() {}
 void frmRis::subCut() {}
 void frmRis::subDel() {}
-
-// Undo and redo.
-void frmRis::subPromSave() {}
-void frmRis::subUndo() {}
-void frmRis::subRedo() {}
 
 // Picture commands.
 void frmRis::subScaleXY(vb::Long, vb::Long) {}

@@ -16,4 +16,5 @@ GRABBO_TEST_PACKAGES=(
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   emf2svg libemf-dev
   poppler-utils cups cups-client
+  mate-backgrounds
 )

@@ -1,18 +1,16 @@
 // BitBlt SRCCOPY / SRCINVERT against memcpy of the same bytes, StretchBlt against
 // QImage::scaled, ExtFloodFill against ImageMagick's flood fill, all on a 3840 x 2160
 // screenshot-like picture. Each pair runs in the same process; the ratios are printed last.
+#include "bench/MagickFlood.h"
+#include "bench/PairRatios.h"
 #include "bench/ScreenshotPicture.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/gdi.h"
 
-#include <Magick++.h>
 #include <QImage>
 #include <benchmark/benchmark.h>
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -106,61 +104,7 @@ void floodGrabbo(benchmark::State& st)
     }
 }
 
-void floodMagick(benchmark::State& st)
-{
-    static const Magick::Image base = [] {
-        Magick::Image img(W, H, "BGRA", Magick::CharPixel, picture().data());
-        img.type(Magick::TrueColorType);
-        return img;
-    }();
-    for (auto _ : st) {
-        st.PauseTiming();
-        Magick::Image img(base);
-        img.modifyImage();
-        img.colorFuzz(0);
-        st.ResumeTiming();
-        img.floodFillColor(5, 5, Magick::Color("red"));
-        benchmark::DoNotOptimize(img.getConstPixels(0, 0, 1, 1));
-    }
-}
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration)
-                times_[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    void Finalize() override
-    {
-        ConsoleReporter::Finalize();
-        const std::pair<const char*, const char*> pairs[] = {
-            {"BitBlt_SRCCOPY", "memcpy"},
-            {"BitBlt_SRCINVERT", "memcpy"},
-            {"StretchBlt_half", "QImage_scaled_half"},
-            {"StretchBlt_double", "QImage_scaled_double"},
-            {"ExtFloodFill", "Magick_floodFillColor"},
-        };
-        std::printf("\n%-22s %-24s %12s\n", "grabbo", "peer", "grabbo/peer");
-        for (const auto& [a, b] : pairs) {
-            const auto ia = find(a), ib = find(b);
-            if (ia > 0 && ib > 0)
-                std::printf("%-22s %-24s %12.3f\n", a, b, ia / ib);
-        }
-    }
-
-private:
-    double find(const std::string& prefix) const
-    {
-        for (const auto& [name, t] : times_)
-            if (name.rfind(prefix, 0) == 0 && (name.size() == prefix.size() || name[prefix.size()] == '/'))
-                return t;
-        return -1;
-    }
-    std::map<std::string, double> times_;
-};
+void floodMagick(benchmark::State& st) { bench_support::magickFloodFill(st, picture(), W, H, 5, 5); }
 
 } // namespace
 
@@ -177,7 +121,13 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("QImage_scaled_double", [](benchmark::State& st) { qtScaled(st, W * 2, H * 2); })->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("ExtFloodFill", floodGrabbo)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Magick_floodFillColor", floodMagick)->Unit(benchmark::kMillisecond);
-    RatioReporter reporter;
+    bench_support::PairRatioReporter reporter({
+        {"BitBlt_SRCCOPY", "memcpy"},
+        {"BitBlt_SRCINVERT", "memcpy"},
+        {"StretchBlt_half", "QImage_scaled_half"},
+        {"StretchBlt_double", "QImage_scaled_double"},
+        {"ExtFloodFill", "Magick_floodFillColor"},
+    });
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -133,6 +133,7 @@ Canvas::Canvas(QWidget* owner, int scaleMode) : owner_(owner), scaleMode_(scaleM
     if (owner_) owner_->setProperty("grabboScaleMode", scaleMode_);
     renewKept();
     win().follow(&kept());
+    selectFillBrush();
 }
 
 Canvas::~Canvas()
@@ -144,6 +145,7 @@ Canvas::~Canvas()
     DeleteDC(windowDC_);
     DeleteObject(windowBmp_);
     DeleteObject(keptBmp_);
+    if (fillBrush_) DeleteObject(fillBrush_);
 }
 
 // ---- surface -------------------------------------------------------------------------------
@@ -385,6 +387,33 @@ void Canvas::setFillStyle(int style)
 {
     if (style < 0 || style > 7) vb::Raise(vb::errInvalidPropertyValue, QStringLiteral("FillStyle"));
     fillStyle_ = style;
+    selectFillBrush();
+}
+
+void Canvas::setFillColor(uint32_t color)
+{
+    fillColor_ = color;
+    selectFillBrush();
+}
+
+HBRUSH Canvas::newFillBrush() const
+{
+    if (fillStyle_ == vbFSSolid) return CreateSolidBrush(translateColor(fillColor_));
+    if (fillStyle_ >= 2)
+        return CreateHatchBrush(fillStyle_ == 4 ? HS_BDIAGONAL : fillStyle_ == 5 ? HS_FDIAGONAL : fillStyle_ - 2,
+                                translateColor(fillColor_));
+    return nullptr;
+}
+
+void Canvas::selectFillBrush()
+{
+    // The new brush goes in before the old one is deleted: a context never holds a dead brush.
+    HBRUSH next = newFillBrush();
+    HGDIOBJ chosen = next ? next : GetStockObject(NULL_BRUSH);
+    SelectObject(keptDC_, chosen);
+    SelectObject(windowDC_, chosen);
+    if (fillBrush_) DeleteObject(fillBrush_);
+    fillBrush_ = next;
 }
 
 void Canvas::setDrawWidth(int width)
@@ -587,13 +616,7 @@ void Canvas::Line(double x1, double y1, double x2, double y2, int64_t color, boo
         MoveToEx(dc, ax, ay, nullptr);
         ::LineTo(dc, bx, by);
     } else {
-        if (fill)
-            t.brush = CreateSolidBrush(c);
-        else if (fillStyle_ == vbFSSolid)
-            t.brush = CreateSolidBrush(translateColor(fillColor_));
-        else if (fillStyle_ >= 2)
-            t.brush = CreateHatchBrush(fillStyle_ == 4 ? HS_BDIAGONAL : fillStyle_ == 5 ? HS_FDIAGONAL : fillStyle_ - 2,
-                                       translateColor(fillColor_));
+        t.brush = fill ? CreateSolidBrush(c) : newFillBrush();
         t.oldBrush = SelectObject(dc, t.brush ? t.brush : GetStockObject(NULL_BRUSH));
         const int l = std::min(ax, bx), r = std::max(ax, bx), tp = std::min(ay, by), b = std::max(ay, by);
         Rectangle(dc, l, tp, r + 1, b + 1);
@@ -627,11 +650,7 @@ void Canvas::Circle(double x, double y, double radius, int64_t color, double sta
     const int hx = static_cast<int>(std::nearbyint(rxp)), hy = static_cast<int>(std::nearbyint(ryp));
     Tools t;
     preparePen(dc, c, t);
-    if (fillStyle_ == vbFSSolid)
-        t.brush = CreateSolidBrush(translateColor(fillColor_));
-    else if (fillStyle_ >= 2)
-        t.brush = CreateHatchBrush(fillStyle_ == 4 ? HS_BDIAGONAL : fillStyle_ == 5 ? HS_FDIAGONAL : fillStyle_ - 2,
-                                   translateColor(fillColor_));
+    t.brush = newFillBrush();
     t.oldBrush = SelectObject(dc, t.brush ? t.brush : GetStockObject(NULL_BRUSH));
     const bool arc = !std::isnan(start) || !std::isnan(end);
     if (hx == 0 || hy == 0) {

@@ -106,8 +106,10 @@ public:
     void setBackColor(uint32_t color);
     uint32_t ForeColor() const { return foreColor_; }
     void setForeColor(uint32_t color) { foreColor_ = color; }
+    // FillStyle and FillColor also make the brush that `hDC` keeps selected (hollow for
+    // transparent), so a GDI fill on the context paints as the box's own figures do.
     uint32_t FillColor() const { return fillColor_; }
-    void setFillColor(uint32_t color) { fillColor_ = color; }
+    void setFillColor(uint32_t color);
     int FillStyle() const { return fillStyle_; }
     void setFillStyle(int style);  // 0 solid, 1 transparent, 2-7 hatches
     int DrawWidth() const { return drawWidth_; }
@@ -219,6 +221,10 @@ private:
     void preparePen(HDC dc, COLORREF c, Tools& t, bool forceSolid = false) const;
     void restore(HDC dc, Tools& t) const;
     void pixelOp(HDC dc, int x, int y, COLORREF c) const;
+    // A new brush of FillStyle / FillColor; nullptr for transparent.
+    HBRUSH newFillBrush() const;
+    // Renews the fill brush and selects it into the kept and window contexts.
+    void selectFillBrush();
 
     QWidget* owner_;
     int width_ = 0, height_ = 0;
@@ -238,6 +244,7 @@ private:
     QImage picture_;
     gdi::PicturePtr pictureObject_;
     std::vector<HDC> lent_; // contexts given out by newWindowDC
+    HBRUSH fillBrush_ = nullptr; // selected into keptDC_ and windowDC_ (null: the hollow stock brush)
     QRegion pending_;       // changed, not yet told
     bool flushPosted_ = false;
     QRegion windowDiff_;    // where the window's own pixels differ from the kept image

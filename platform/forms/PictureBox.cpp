@@ -16,6 +16,7 @@
 #include <QPixmap>
 #include <QUrl>
 #include <cmath>
+#include <utility>
 
 namespace forms {
 
@@ -85,6 +86,8 @@ PictureBox::PictureBox(QWidget* parent) : QWidget(parent), canvas_(this, vbTwips
         repaintWidget(this, r.translated(b, b));
     };
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // MouseMove comes with no button held as well (the tools set their cursor on it).
+    setMouseTracking(true);
 }
 
 PictureBox::~PictureBox() = default;
@@ -261,13 +264,17 @@ void PictureBox::mouseMoveEvent(QMouseEvent* e) { mouseEvent(e, onMouseMove, but
 
 void PictureBox::mouseReleaseEvent(QMouseEvent* e)
 {
+    const bool afterDblClick = std::exchange(dblClickPending_, false);
     mouseEvent(e, onMouseUp, buttonMask(e->button()));
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick) dispatchEvent(onClick);
+    if (!afterDblClick && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onClick)
+        dispatchEvent(onClick);
 }
 
-void PictureBox::mouseDoubleClickEvent(QMouseEvent* e)
+void PictureBox::mouseDoubleClickEvent(QMouseEvent*)
 {
-    mouseEvent(e, onMouseDown, buttonMask(e->button()));
+    // The second press of a double click raises DblClick only, and its release MouseUp only:
+    // MouseDown, MouseUp, Click, DblClick, MouseUp.
+    dblClickPending_ = true;
     if (onDblClick) dispatchEvent(onDblClick);
 }
 

@@ -8,8 +8,10 @@
 // (BorderStyle 1) adds 2 pixels on each side, 4 pixels to the width and height.
 //
 // Mouse events: Button is the mask 1 left, 2 right, 4 middle (for MouseMove: the buttons
-// held); Shift the mask 1 Shift, 2 Ctrl, 4 Alt; X and Y are Singles in scale units. While a
-// button is held, moves and the release keep coming to the box, also outside it.
+// held, 0 for a move without one); Shift the mask 1 Shift, 2 Ctrl, 4 Alt; X and Y are Singles in scale units. While a
+// button is held, moves and the release keep coming to the box, also outside it. A double
+// click gives MouseDown, MouseUp, Click, DblClick, MouseUp: its second press raises no
+// MouseDown and its release no Click.
 #include "platform/forms/Canvas.h"
 
 #include <QCursor>
@@ -124,6 +126,9 @@ public:
     const QImage& MouseIcon() const { return mouseIcon_; }
     void setMouseIcon(const QImage& icon, int hotX = -1, int hotY = -1);
 
+    // The control's free text (the program keeps a state in it).
+    QString Tag;
+
     bool OLEDropMode() const { return acceptDrops(); }
     void setOLEDropMode(bool on) { setAcceptDrops(on); }
 
@@ -161,6 +166,7 @@ private:
     QImage mouseIcon_;
     QPoint mouseHot_{-1, -1};
     bool pressedInside_ = false;
+    bool dblClickPending_ = false; // the next release ends a double click
 };
 
 // Mouse helpers shared by forms and controls.

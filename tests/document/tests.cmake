@@ -6,3 +6,11 @@ grabbo_test(test_frmris offscreen
 grabbo_test(test_frmris_x11 x11
   SOURCES document/test_frmris_x11.cpp
   LIBS grabbo-app)
+
+# The drawing tools and the history, with Qt mouse events on the document picture.
+grabbo_test(test_frmris_tools offscreen
+  SOURCES document/test_frmris_tools.cpp
+  LIBS grabbo-document)
+grabbo_test(test_frmris_history offscreen
+  SOURCES document/test_frmris_history.cpp
+  LIBS grabbo-document)

@@ -40,9 +40,22 @@ public:
     {
         QImage img(w, h, QImage::Format_RGB32);
         img.fill(QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));
+        putTemp(img);
+    }
+    void putTemp(const QImage& img)
+    {
         temp->setAutoSize(true);
         temp->setPicture(img);
         temp->setAutoSize(false);
+    }
+
+    // A shown document of this picture.
+    document::frmRis* newDocument(const QImage& picture)
+    {
+        putTemp(picture);
+        auto* doc = document::frmRis::NewDocFromTemp(*this);
+        doc->Show();
+        return doc;
     }
 
     // The creation protocol: NewDocFromTemp, the variables, Show.
@@ -64,7 +77,22 @@ public:
     int SprayDots() override { return sprayDots; }
     int SprayArea() override { return sprayArea; }
     forms::PictureBox& PicStamp() override { return *stamp; }
-    QImage CursorPicture(document::CursorImage) override { return QImage(32, 32, QImage::Format_ARGB32); }
+    // A distinct picture per pointer: 32 x 32 of the grey (index + 1) x 16, hot spot (index, 2 x index).
+    QImage CursorPicture(document::CursorImage c) override
+    {
+        const int i = static_cast<int>(c);
+        cursorRequests.push_back(c);
+        QImage img(32, 32, QImage::Format_ARGB32);
+        img.fill(cursorGrey(c));
+        img.setText(QStringLiteral("HotspotX"), QString::number(i));
+        img.setText(QStringLiteral("HotspotY"), QString::number(2 * i));
+        return img;
+    }
+    static QRgb cursorGrey(document::CursorImage c)
+    {
+        const int g = (static_cast<int>(c) + 1) * 16;
+        return qRgb(g, g, g);
+    }
     vb::Long Clr1() override { return clr1; }
     vb::Long Clr2() override { return clr2; }
     void setClr1(vb::Long c) override { clr1 = c; }
@@ -121,6 +149,7 @@ public:
     std::vector<document::frmRis*> saved;
     std::vector<QString> opened;
     std::vector<QString> captions;
+    std::vector<document::CursorImage> cursorRequests;
     int toolsMenuPopups = 0;
     int editMenuPopups = 0;
     bool undoEnabled = true;

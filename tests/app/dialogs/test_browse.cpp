@@ -16,12 +16,14 @@
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QMouseEvent>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -55,8 +57,8 @@ class Browse : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString build = testing_support::buildProgramFolder();
-        if (build.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
+        const QString build = testing_support::requireBuildFolder();
+        if (build.isEmpty()) return;
         QFile f(build + QStringLiteral("/Russian.lng"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         home.write(QStringLiteral("Russian.lng"), f.readAll());
@@ -174,6 +176,8 @@ TEST_F(Browse, OnlyPictureExtensionsAreTriedAndTheSharedHandOffStaysAlone)
     writeBytes(file(QStringLiteral("f.pcx")), QByteArray(200, '\x07'));
     writeBytes(file(QStringLiteral("g.wbmp")), QByteArray("\x05\x00", 2));
     writeImage(file(QStringLiteral("h.png")), 30, 30);
+    // A TGA header of 32767 x 32767 pixels: more than memory holds; the next files still load.
+    writeBytes(file(QStringLiteral("g2.tga")), QByteArray("\0\0\x02\0\0\0\0\0\0\0\0\0\xff\x7f\xff\x7f\x18\x20", 18));
     // Readers that draw through a picture box: an uncompressed 24-bit TGA, top row first.
     QByteArray tga(18, '\0');
     tga[2] = 2;
@@ -186,6 +190,12 @@ TEST_F(Browse, OnlyPictureExtensionsAreTriedAndTheSharedHandOffStaysAlone)
     QByteArray wbmp("\x00\x00\x08\x02", 4);
     wbmp += QByteArray("\xFF\x00", 2);
     writeBytes(file(QStringLiteral("j.wbmp")), wbmp);
+    // A PSD through its kit (ImageMagick writes it).
+    const QString convert = testing_support::imageMagick();
+    if (convert.isEmpty()) return;
+    ASSERT_EQ(QProcess::execute(convert, {QStringLiteral("-size"), QStringLiteral("40x30"),
+                                                            QStringLiteral("xc:#3366CC"), file(QStringLiteral("k.psd"))}),
+              0);
 
     // tempPic holds a known picture, strTmp a known path.
     host.putTemp(7, 5, 0x0000FF);
@@ -194,20 +204,23 @@ TEST_F(Browse, OnlyPictureExtensionsAreTriedAndTheSharedHandOffStaysAlone)
 
     open();
     const int entries = b->folderFiles.size(); // the spare included
-    EXPECT_EQ(entries, 11 - 1 + 1);            // the FIFO is not listed
+    EXPECT_EQ(entries, 13 - 1 + 1);            // the FIFO is not listed
     EXPECT_FALSE(b->folderFiles.contains(QStringLiteral("e.png")));
     const int ticks = fill(1000);
     EXPECT_EQ(ticks, entries + 1) << "one tick an entry, the spare included, and one that stops";
-    // Tried: a.JPG, d.png, f.pcx, g.wbmp, h.png, i.tga, j.wbmp; never: b.jpe, c.txt, noext.
-    EXPECT_EQ(b->thumbCount, 7);
-    EXPECT_EQ(b->shownFiles.mid(0, 7), (QStringList{"a.JPG", "d.png", "f.pcx", "g.wbmp", "h.png", "i.tga", "j.wbmp"}));
+    // Tried: a.JPG, d.png, f.pcx, g.wbmp, g2.tga, h.png, i.tga, j.wbmp, k.psd; never: b.jpe, c.txt, noext.
+    EXPECT_EQ(b->thumbCount, 9);
+    EXPECT_EQ(b->shownFiles.mid(0, 9),
+              (QStringList{"a.JPG", "d.png", "f.pcx", "g.wbmp", "g2.tga", "h.png", "i.tga", "j.wbmp", "k.psd"}));
+    EXPECT_EQ(b->thumbRegions.at(4), nullptr) << "the giant TGA";
+    EXPECT_NE(b->thumbRegions.at(8), nullptr) << "the PSD got no cell";
+    EXPECT_EQ(at(110 + 30, 120 + 35 + 10), 0x3366CCu) << "k.psd in the fifth cell";
     // Failed files keep their index but get no region; the cells run on without gaps.
     EXPECT_NE(b->thumbRegions.at(0), nullptr);
     EXPECT_EQ(b->thumbRegions.at(1), nullptr);
     EXPECT_EQ(b->thumbRegions.at(2), nullptr);
     EXPECT_EQ(b->thumbRegions.at(3), nullptr);
-    ASSERT_NE(b->thumbRegions.at(4), nullptr);
-    EXPECT_TRUE(PtInRegion(b->thumbRegions.at(4), 160, 50)) << "h.png in the second cell";
+    EXPECT_TRUE(PtInRegion(b->thumbRegions.at(5), 160, 50)) << "h.png in the second cell";
     EXPECT_EQ(at(110 + 50, 50), 0x3366CCu) << "h.png in the second cell";
     EXPECT_EQ(at(110 + 34, 50), back());
     EXPECT_EQ(at(220 + 30, 40 + 10), 0x3366CCu) << "i.tga in the third cell";

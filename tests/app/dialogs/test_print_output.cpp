@@ -13,6 +13,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,8 +44,6 @@ QString run(const QString& program, const QStringList& args, int* code = nullptr
     if (code) *code = p.exitCode();
     return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
-
-bool haveTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
 
 // The four quadrants of a w x h picture: red, green / blue, yellow.
 constexpr QRgb kQuads[4] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00};
@@ -101,7 +100,8 @@ QRect ink(const QImage& img)
 
 TEST_F(PrintOutput, APdfPrinterGetsOnePagePerJobWithThePictureAtThePrintableOrigin)
 {
-    if (!haveTool("pdfinfo") || !haveTool("pdftoppm") || !haveTool("pdfimages")) GTEST_SKIP() << "poppler-utils missing";
+    for (const char* tool : {"pdfinfo", "pdftoppm", "pdfimages"})
+        if (requireTool(QString::fromLatin1(tool)).isEmpty()) return;
     QTemporaryDir out;
     qputenv("GRABBO_PRINTER", QByteArray("pdf:") + QFile::encodeName(out.path()));
     // Where the printable area begins on the A4 page, at 150 dots per inch.
@@ -249,8 +249,9 @@ bool ownProcess() { return qEnvironmentVariableIsSet("GRABBO_CUPS_CASE"); }
 TEST_F(PrintOutput, ThroughCupsOnePrintLeavesOneOnePagePdfInTheFileDevice)
 {
     if (!ownProcess()) GTEST_SKIP() << "runs in test_print_output_cups";
-    if (geteuid() != 0 || !haveTool("cupsd") || !haveTool("lpadmin") || !haveTool("pdfinfo"))
-        GTEST_SKIP() << "needs root, cups and poppler-utils";
+    if (geteuid() != 0) return cannotRun("starting a CUPS scheduler needs root");
+    for (const char* tool : {"cupsd", "lpadmin", "pdfinfo"})
+        if (requireTool(QString::fromLatin1(tool)).isEmpty()) return;
     PrivateCups cups;
     ASSERT_TRUE(cups.ready()) << cups.log().toStdString();
     qputenv("CUPS_SERVER", QFile::encodeName(cups.socket()));

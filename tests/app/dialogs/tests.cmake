@@ -16,3 +16,7 @@ foreach(_case cups dead_cups)
   set_tests_properties(test_print_output_${_case} PROPERTIES LABELS offscreen TIMEOUT 120
     ENVIRONMENT "GRABBO_TEST_DATA=${CMAKE_SOURCE_DIR}/tests;GRABBO_BUILD_DIR=${GRABBO_DIR};QT_QPA_PLATFORM=offscreen;GRABBO_CUPS_CASE=1")
 endforeach()
+
+# The real main window's browser, full-screen view and about box on an X server.
+grabbo_test(test_dialogs_x11 x11 SOURCES app/dialogs/test_dialogs_x11.cpp LIBS grabbo-app ${X11_LIBRARIES})
+add_dependencies(test_dialogs_x11 mpng)

@@ -16,6 +16,7 @@
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/DocumentProbe.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/MainWindowTest.h"
@@ -435,6 +436,35 @@ TEST_F(MainFile, OpenAndCloseCommands)
     m->mClose_Click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(alive);
+}
+
+// The Edit menu's Undo and Redo reach the active document; after a save they make it modified,
+// since the picture then differs from its file.
+TEST_F(MainFile, UndoAndRedoOfTheEditMenuAfterASave)
+{
+    m->menu(QStringLiteral("mUndo")).Click(); // no document: nothing
+    m->menu(QStringLiteral("mRedo")).Click();
+
+    const QString path = file(QStringLiteral("u.bmp"), bmpBytes(20, 10, qRgb(255, 255, 255)));
+    document::frmRis* d = open(path);
+    ASSERT_TRUE(d);
+    const QImage loaded = d->im().Image();
+    testing_support::Pointer(d->im()).drag(Qt::LeftButton, {{2, 2}, {10, 5}, {17, 7}});
+    const QImage drawn = d->im().Image();
+    ASSERT_NE(drawn, loaded);
+    EXPECT_TRUE(d->bIsEdit);
+    EXPECT_TRUE(m->menu(QStringLiteral("mUndo")).Enabled());
+    m->mSave_Click();
+    EXPECT_FALSE(d->bIsEdit);
+
+    m->menu(QStringLiteral("mUndo")).Click();
+    EXPECT_EQ(d->im().Image(), loaded);
+    EXPECT_TRUE(d->bIsEdit);
+    EXPECT_FALSE(m->menu(QStringLiteral("mUndo")).Enabled());
+    EXPECT_TRUE(m->menu(QStringLiteral("mRedo")).Enabled());
+    m->menu(QStringLiteral("mRedo")).Click();
+    EXPECT_EQ(d->im().Image(), drawn);
+    EXPECT_TRUE(d->bIsEdit);
 }
 
 // Recent files through open, exit and the next start, with names the settings file (Windows-1251)

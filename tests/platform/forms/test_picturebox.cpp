@@ -567,3 +567,59 @@ TEST(PictureBoxContexts, AContextFromGetDCDiesWithItsWindow)
     EXPECT_EQ(SetPixel(dc, 1, 1, kRed), CLR_INVALID); // no longer a context; nothing breaks
     EXPECT_EQ(GetDC(0x4FFFFFFF), nullptr);
 }
+
+// hDC keeps a brush of FillStyle / FillColor, so a GDI fill on it paints as the box would; a
+// figure of the box leaves that brush selected.
+TEST(PictureBoxContexts, hDCCarriesTheBrushOfFillStyleAndFillColor)
+{
+    struct Case { int fillStyle; bool autoRedraw; bool drawFirst; uint32_t expected; };
+    const Case cases[] = {
+        {0, true, false, kRed},   // solid: the fill colour
+        {0, false, false, kRed},  // also on the window's context
+        {1, true, false, kWhite}, // transparent: a hollow brush fills nothing
+        {0, true, true, kRed},    // after a box and a circle with their own brushes
+    };
+    for (const Case& c : cases) {
+        Box b(20, 10, c.autoRedraw);
+        b.pb.setFillColor(kBlue);
+        b.pb.setFillStyle(c.fillStyle);
+        b.pb.setFillColor(kRed);
+        if (c.drawFirst) {
+            b.pb.Line(15, 0, 19, 4, kGreen, true, true);
+            b.pb.Circle(17, 7, 1, kGreen);
+        }
+        EXPECT_TRUE(ExtFloodFill(b.pb.hDC(), 2, 2, kWhite, FLOODFILLSURFACE)) << c.fillStyle;
+        const uint32_t got = c.autoRedraw ? b.keptRef(2, 2) : b.shown(2, 2);
+        EXPECT_EQ(got, c.expected) << c.fillStyle << " " << c.autoRedraw;
+        EXPECT_EQ(c.autoRedraw ? b.keptRef(12, 8) : b.shown(12, 8), c.expected);
+    }
+}
+
+// A double click comes as MouseDown, MouseUp, Click, DblClick, MouseUp; a move without a
+// button held reaches MouseMove with Button 0.
+TEST(PictureBoxMouse, ADoubleClickRaisesNoSecondMouseDownAndMovesComeWithoutAButton)
+{
+    PictureBox pb;
+    pb.setBorderStyle(0);
+    pb.setScaleMode(vbPixels);
+    pb.resize(40, 30);
+    std::vector<std::string> evs;
+    pb.onMouseDown = [&](int b, int, float, float) { evs.push_back("down " + std::to_string(b)); };
+    pb.onMouseUp = [&](int b, int, float, float) { evs.push_back("up " + std::to_string(b)); };
+    pb.onMouseMove = [&](int b, int, float, float) { evs.push_back("move " + std::to_string(b)); };
+    pb.onClick = [&] { evs.push_back("click"); };
+    pb.onDblClick = [&] { evs.push_back("dblclick"); };
+    auto send = [&](QEvent::Type t, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(5, 5), pb.mapToGlobal(QPointF(5, 5)), b, held, Qt::NoModifier);
+        QApplication::sendEvent(&pb, &e);
+    };
+    send(QEvent::MouseMove, Qt::NoButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    send(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(evs, (std::vector<std::string>{"move 0", "down 1", "up 1", "click", "dblclick", "up 1", "down 1", "up 1",
+                                             "click"}));
+}

@@ -1,0 +1,293 @@
+// The browser, the full-screen view and the about box of the real main window on an X server
+// with a window manager, driven with xdotool: a click on a thumbnail while the folder fills, the
+// view over the whole root closed by a tap of Esc, the about box above the others and dragged.
+#include "app/Main.h"
+#include "app/frmAbout.h"
+#include "app/frmBrowse.h"
+#include "app/frmFulScr.h"
+
+#include "base/modLanguage.h"
+#include "document/frmRis.h"
+#include "imaging/KitLibrary.h"
+#include "platform/forms/Handles.h"
+#include "platform/sound/Sound.h"
+#include "tests/support/FakeMsgBox.h"
+#include "tests/support/TempHome.h"
+#include "tests/support/TempRegistry.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace testing_support;
+
+namespace {
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+bool xdo(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
+
+template <class W> W* shown()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = dynamic_cast<W*>(w); f && f->isVisible()) return f;
+    return nullptr;
+}
+
+void saveShot(const QImage& img, const char* name)
+{
+    const QByteArray dir = qgetenv("GRABBO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) img.save(QString::fromUtf8(dir) + u'/' + QString::fromLatin1(name));
+}
+
+// The root window as an image.
+QImage rootImage()
+{
+    Display* d = XOpenDisplay(nullptr);
+    const Window root = DefaultRootWindow(d);
+    XWindowAttributes a{};
+    XGetWindowAttributes(d, root, &a);
+    XImage* xi = XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    QImage out(a.width, a.height, QImage::Format_RGB32);
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) out.setPixel(x, y, XGetPixel(xi, x, y) & 0xFFFFFF);
+    XDestroyImage(xi);
+    XCloseDisplay(d);
+    return out;
+}
+
+bool mapped(WId w)
+{
+    Display* d = XOpenDisplay(nullptr);
+    XWindowAttributes a{};
+    const bool ok = XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+    XCloseDisplay(d);
+    return ok;
+}
+
+bool above(WId w)
+{
+    Display* d = XOpenDisplay(nullptr);
+    const Atom state = XInternAtom(d, "_NET_WM_STATE", False), aboveAtom = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool found = false;
+    if (XGetWindowProperty(d, w, state, 0, 64, False, XA_ATOM, &type, &format, &n, &after, &data) == Success && data) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < n; ++i) found |= atoms[i] == aboveAtom;
+        XFree(data);
+    }
+    XCloseDisplay(d);
+    return found;
+}
+
+// Runs `f` once, from inside the event loop of the first visible window of type W (a modal
+// window's loop runs inside the command that opened it).
+template <class W> void whenShown(std::function<void(W&)> f)
+{
+    auto* poll = new QTimer;
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, done, f] {
+        if (*done) return;
+        if (W* w = shown<W>()) {
+            *done = true;
+            poll->stop();
+            f(*w);
+            poll->deleteLater();
+        }
+    });
+    poll->start(50);
+}
+
+class DialogsX11 : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sound::setOutput(sound::Output::Silent);
+        QFile f(buildProgramFolder() + QStringLiteral("/Russian.lng"));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        oldCwd = QDir::currentPath();
+        kits::setKitFolder(buildProgramFolder()); // the PNG kit
+        m = std::make_unique<Main>();
+        m->endProgram = [] {};
+        ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
+        m->move(40, 40);
+        m->resize(640, 480);
+        settle(500);
+        boxes.clear();
+    }
+    void TearDown() override
+    {
+        QDir::setCurrent(oldCwd);
+        kits::setKitFolder(QString());
+        if (!m) return;
+        for (auto& d : m->docs())
+            if (d) {
+                d->bIsEdit = false;
+                d->Unload();
+            }
+        m.reset();
+    }
+    void focusMain()
+    {
+        m->raise();
+        m->activateWindow();
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m->winId())});
+        settle(300);
+    }
+
+    TempHome home;
+    TempRegistry reg;
+    FakeMsgBox boxes;
+    QString oldCwd;
+    std::unique_ptr<Main> m;
+};
+
+TEST_F(DialogsX11, F12FillsTheBrowserAndAClickWhileItFillsOpensOneDocument)
+{
+    QTemporaryDir folder;
+    for (int i = 0; i < 200; ++i) {
+        // Large enough that reading the folder takes a while.
+        QImage img(640, 480, QImage::Format_RGB32);
+        img.fill(QColor::fromHsv((i * 7) % 360, 200, 220));
+        ASSERT_TRUE(img.save(folder.filePath(QStringLiteral("pic%1.png").arg(i, 3, 10, QLatin1Char('0')))));
+    }
+    QDir::setCurrent(folder.path());
+    focusMain();
+    ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("F12")}));
+    frmBrowse* b = nullptr;
+    QElapsedTimer t;
+    t.start();
+    while (!(b = shown<frmBrowse>()) && t.elapsed() < 5000) settle(20);
+    ASSERT_NE(b, nullptr) << "F12 showed no browser";
+    while (b->thumbCount < 3 && t.elapsed() < 10000) settle(5);
+    ASSERT_GE(b->thumbCount, 3);
+    ASSERT_TRUE(b->cikl.Enabled()) << "the folder filled before the click";
+    const QPoint at = b->pic()->mapToGlobal(QPoint(50, 50 + b->pic()->Top()));
+    ASSERT_TRUE(xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+    while (b->cikl.Enabled() && t.elapsed() < 60000) settle(20);
+    EXPECT_FALSE(b->cikl.Enabled());
+    EXPECT_EQ(b->thumbCount, 200);
+    settle(300);
+    EXPECT_EQ(m->DocTop(), 0) << "exactly one document";
+    if (m->DocTop() == 0) EXPECT_EQ(m->docs()[0]->IndividName, folder.filePath(QStringLiteral("pic000.png")));
+    saveShot(rootImage(), "browser.png");
+    b->Unload();
+}
+
+TEST_F(DialogsX11, F4CoversTheRootWithThePictureOnTheSecondColourAndATapOfEscClosesIt)
+{
+    QTemporaryDir folder;
+    QImage img(320, 200, QImage::Format_RGB32);
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 320; ++x) img.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 199, 128));
+    const QString path = folder.filePath(QStringLiteral("view.bmp"));
+    ASSERT_TRUE(img.save(path, "BMP"));
+    m->setClr2(0x00204060); // RGB(96, 64, 32)
+    m->OpenPic(path);
+    ASSERT_EQ(m->DocTop(), 0);
+    focusMain();
+
+    QImage screen;
+    bool closedByTap = false;
+    whenShown<frmFulScr>([&](frmFulScr&) {
+        settle(800);
+        screen = rootImage();
+        ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("Escape")}));
+        settle(300);
+        closedByTap = shown<frmFulScr>() == nullptr;
+    });
+    ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("F4")}));
+    QElapsedTimer t;
+    t.start();
+    while (screen.isNull() && t.elapsed() < 10000) settle(20);
+    ASSERT_FALSE(screen.isNull()) << "F4 showed no view";
+    saveShot(screen, "fullscreen.png");
+    const int ox = (screen.width() - 320) / 2, oy = (screen.height() - 200) / 2;
+    int wrong = 0;
+    for (int y = 0; y < screen.height(); y += 3)
+        for (int x = 0; x < screen.width(); x += 3) {
+            const bool inside = x >= ox && x < ox + 320 && y >= oy && y < oy + 200;
+            const QRgb want = inside ? img.pixel(x - ox, y - oy) & 0xFFFFFF : 0x604020;
+            if ((screen.pixel(x, y) & 0xFFFFFF) != want) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0) << "pixels of the root that are not the view";
+    while (!closedByTap && t.elapsed() < 10000) settle(20);
+    EXPECT_TRUE(closedByTap) << "xdotool key Escape left the view open";
+}
+
+TEST_F(DialogsX11, TheAboutBoxStaysAboveIsDraggedAndMainComesBack)
+{
+    focusMain();
+    const QRect before = m->frameGeometry();
+    bool mainHidden = false, onTop = false;
+    QPoint moved;
+    whenShown<frmAbout>([&](frmAbout& about) {
+        settle(800);
+        frmAbout* a = &about;
+        mainHidden = !mapped(m->winId());
+        onTop = above(a->winId());
+        saveShot(rootImage(), "about.png");
+        const QPoint start = a->frameGeometry().topLeft();
+        const QPoint grip = a->mapToGlobal(QPoint(6, 6));
+        xdo({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y())});
+        settle(100);
+        xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+        settle(100);
+        for (int dx = 5; dx <= 30; dx += 5) {
+            xdo({QStringLiteral("mousemove"), QString::number(grip.x() + dx), QString::number(grip.y())});
+            settle(60);
+        }
+        xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+        settle(400);
+        moved = a->frameGeometry().topLeft() - start;
+        a->activateWindow();
+        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(a->winId())});
+        settle(200);
+        xdo({QStringLiteral("key"), QStringLiteral("Escape")});
+    });
+    ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("ctrl+F1")}));
+    QElapsedTimer t;
+    t.start();
+    while (!m->isVisible() || t.elapsed() < 1500) {
+        settle(20);
+        if (t.elapsed() > 15000) break;
+    }
+    EXPECT_TRUE(mainHidden) << "Main stayed on the screen";
+    EXPECT_TRUE(onTop) << "no _NET_WM_STATE_ABOVE";
+    EXPECT_EQ(moved, QPoint(30, 0));
+    EXPECT_EQ(shown<frmAbout>(), nullptr) << "Esc left the about box open";
+    settle(500);
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_EQ(m->frameGeometry(), before) << "Main came back elsewhere";
+    // The program runs on: its event loop still answers.
+    bool ticked = false;
+    QTimer::singleShot(50, [&] { ticked = true; });
+    settle(300);
+    EXPECT_TRUE(ticked);
+}
+
+} // namespace
