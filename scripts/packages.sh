@@ -8,11 +8,14 @@ GRABBO_RUN_PACKAGES=(
   fonts-liberation xdg-utils
 )
 # To test (on top of the above): the X server and window manager of the x11 tests, the tools
-# that drive them, the independent readers and writers the tests cross-check files with.
+# that drive them, the independent readers and writers the tests cross-check files with
+# (ImageMagick's extra coders hold its WMF reader, on libwmf, which the metafile player is
+# compared with; emf2svg and libEMF check and write EMF files).
 GRABBO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-xkb-utils
   imagemagick libmagick++-dev libgif-dev giflib-tools
+  libmagickcore-6.q16-6-extra
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   emf2svg libemf-dev
   poppler-utils cups cups-client
