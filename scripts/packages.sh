@@ -13,7 +13,7 @@ GRABBO_RUN_PACKAGES=(
 # compared with; emf2svg and libEMF check and write EMF files).
 GRABBO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-utils x11-xkb-utils
+  xvfb openbox xdotool x11-utils x11-xkb-utils libxrandr-dev
   imagemagick libmagick++-dev libgif-dev giflib-tools
   libmagickcore-6.q16-6-extra
   clang-14 libfuzzer-14-dev libclang-rt-14-dev

@@ -541,6 +541,18 @@ void Canvas::Cls()
 
 void Canvas::Refresh() { showKeptAgain(true); }
 
+void Canvas::RefreshRect(const RECT& r)
+{
+    const QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).intersected(QRect(0, 0, width_, height_));
+    if (rect.isEmpty()) return;
+    if (windowOwn()) {
+        copyKeptToWindow(rect);
+        windowDiff_ -= rect;
+        if (windowDiff_.isEmpty()) win().follow(&kept());
+    }
+    windowChanged(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+}
+
 COLORREF Canvas::pick(int64_t color) const
 {
     return translateColor(color < 0 ? foreColor_ : static_cast<uint32_t>(color));
