@@ -740,8 +740,9 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Freeform_overlay_command_to_shown", commandToShown, int(capture::kFreeReg))
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Magnifier_redraw_per_move", magnifierMove)->Unit(benchmark::kMicrosecond);
-    benchmark::RegisterBenchmark("Drag_redraw_1000x600_frame", dragGrow)->Unit(benchmark::kMicrosecond);
+    // Milliseconds like the peers: the ratios divide the times as reported.
+    benchmark::RegisterBenchmark("Magnifier_redraw_per_move", magnifierMove)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Drag_redraw_1000x600_frame", dragGrow)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

@@ -546,9 +546,10 @@ void Canvas::RefreshRect(const RECT& r)
     const QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).intersected(QRect(0, 0, width_, height_));
     if (rect.isEmpty()) return;
     if (windowOwn()) {
+        // The window keeps pixels of its own: the next transient drawing (a frame drawn again
+        // at once) then costs no copy of the whole kept image.
         copyKeptToWindow(rect);
         windowDiff_ -= rect;
-        if (windowDiff_.isEmpty()) win().follow(&kept());
     }
     windowChanged(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
 }

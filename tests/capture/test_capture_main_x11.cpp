@@ -9,6 +9,7 @@
 #include "platform/desktop/Capture.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/forms/PictureBox.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 

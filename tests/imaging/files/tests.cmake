@@ -20,3 +20,8 @@ add_dependencies(test_picture_files PicSave mpng tlpsdload)
 grabbo_test(test_metafile_player offscreen
   SOURCES imaging/files/test_metafile_player.cpp
   LIBS grabbo-imaging picsave-core)
+
+grabbo_test(test_failed_writes offscreen
+  SOURCES imaging/files/test_failed_writes.cpp
+  LIBS grabbo-imaging)
+add_dependencies(test_failed_writes PicSave mpng)
