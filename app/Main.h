@@ -45,6 +45,10 @@ class QMdiArea;
 class QButtonGroup;
 class frmBrowse;
 
+namespace capture {
+class Overlays;
+}
+
 // Options and shared state that the main window sets and other windows read.
 namespace app {
 extern bool optMinimize;       // "Svorachivat": capture commands minimise the main window
@@ -327,6 +331,7 @@ public:
     void connectCaptures();
     std::unique_ptr<capture::CaptureHost> captureHost;
     std::unique_ptr<capture::Captures> captures;
+    std::unique_ptr<capture::Overlays> overlays; // the single overlays (goes before the captures)
 
 protected:
     void resizeEvent(QResizeEvent*) override;

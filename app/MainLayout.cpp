@@ -3,6 +3,7 @@
 #include "app/frmBrowse.h"
 
 #include "base/Art.h"
+#include "capture/Overlays.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 

@@ -10,6 +10,7 @@
 #include "base/Registry.h"
 #include "base/Sounds.h"
 #include "base/modLanguage.h"
+#include "capture/Overlays.h"
 #include "base/workPlug.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
@@ -395,6 +396,9 @@ void Main::Form_Unload(int& Cancel)
     (void)Cancel;
     unloading_ = true;
     vb::ResumeNext next;
+    next([&] {
+        if (overlays) overlays->UnloadAll();
+    });
     next([&] { modSounds::PlaySnd(modSounds::Sounds[4]); });
     auto write = [&](const char* key, const QString& value) {
         next([&] { ModOPC::WriteOpt(QString::fromLatin1(key), value); });

@@ -12,7 +12,7 @@ GRABBO_RUN_PACKAGES=(
 # that drive them, the independent readers and writers the tests cross-check files with.
 GRABBO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb openbox xdotool x11-utils x11-xkb-utils
+  xvfb openbox xdotool x11-utils x11-xkb-utils libxrandr-dev
   imagemagick libmagick++-dev libgif-dev giflib-tools
   clang-14 libfuzzer-14-dev libclang-rt-14-dev
   emf2svg libemf-dev

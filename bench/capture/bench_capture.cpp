@@ -5,11 +5,16 @@
 // the same as a user meets it: the real program started on the server, Ctrl+Shift+F pressed by
 // another X client through XTest, which watches the screen until the document shows (freshly
 // started, and after ten capture-close cycles), with the program's resident memory for 1, 2
-// and 5 open documents and after closing them. The ratios are printed last.
+// and 5 open documents and after closing them; and the overlays: from the command to the first
+// paint on the server (the window overlay over 40 windows of 8 children each), one magnifier
+// redraw per pointer move, one redraw of a 1000 x 600 frame grown by a pixel. The ratios are
+// printed last.
 #include "app/Main.h"
 #include "base/Registry.h"
 #include "base/modLanguage.h"
+#include "capture/CaptureOverlay.h"
 #include "capture/Captures.h"
+#include "capture/Overlays.h"
 #include "document/frmRis.h"
 #include "platform/desktop/Capture.h"
 #include "platform/sound/Sound.h"
@@ -17,7 +22,11 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/gdi.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -190,6 +199,18 @@ public:
     short GetKeyState(int vk) override { return real_.GetKeyState(vk); }
     void waitUntilHidden(HWND w, int ms) override { real_.waitUntilHidden(w, ms); }
     void waitForegroundChange(HWND p, int ms) override { real_.waitForegroundChange(p, ms); }
+    void SettleScreen() override { real_.SettleScreen(); }
+    POINT GetCursorPos() override { return real_.GetCursorPos(); }
+    void SetCursorPos(int x, int y) override { real_.SetCursorPos(x, y); }
+    bool GrabKeyboard(HWND w) override { return real_.GrabKeyboard(w); }
+    bool GrabPointer(HWND w) override { return real_.GrabPointer(w); }
+    void ReleaseGrabs(HWND w) override { real_.ReleaseGrabs(w); }
+    bool IsTopmost(HWND w) override { return real_.IsTopmost(w); }
+    void RaiseWindow(HWND w) override { real_.RaiseWindow(w); }
+    std::vector<RECT> Monitors() override { return real_.Monitors(); }
+    unsigned long long ServerTime() override { return real_.ServerTime(); }
+    int VirtualKeyOfScanCode(unsigned c) override { return real_.VirtualKeyOfScanCode(c); }
+    desktop::WindowTree SnapshotWindows() override { return real_.SnapshotWindows(); }
 
 private:
     desktop::CaptureSource& real_;
@@ -536,6 +557,141 @@ void printOutside(const Figures& f)
                 f.docs[1] - f.idle, (f.docs[1] - f.idle) / frameMB);
 }
 
+// ---- the overlays ---------------------------------------------------------------------------
+
+// One main window for the overlay benchmarks, in a program folder of its own.
+Main& overlayMain()
+{
+    static std::unique_ptr<QTemporaryDir> home;
+    static std::unique_ptr<Main> m;
+    if (!m) {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("GRABBO_HOME", QFile::encodeName(home->path()));
+        QFile::copy(QStringLiteral(GRABBO_PROGRAM_DIR "/Russian.lng"), home->filePath(QStringLiteral("Russian.lng")));
+        modLanguage::langFile = QStringLiteral("Russian.lng");
+        modLanguage::LoadLanguage();
+        sound::setOutput(sound::Output::Silent);
+        app::optCursor = false;
+        app::optMinimize = false;
+        app::CaptureDelay = 0;
+        m = std::make_unique<Main>();
+        m->resize(700, 500);
+        m->show();
+        for (int i = 0; i < 30; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        m->DocTop() = -1;
+        m->txtTime->setText(QStringLiteral("0"));
+    }
+    return *m;
+}
+
+// The overlay's window is exposed and what it painted has reached the server.
+void waitShown(capture::CaptureOverlay& o)
+{
+    while (!(o.windowHandle() && o.windowHandle()->isExposed())) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    desktop::captureSource().SettleScreen();
+}
+
+// Its repaints of the last change are done and drawn by the server.
+void waitRepainted()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    desktop::captureSource().SettleScreen();
+}
+
+capture::CaptureOverlay& openOverlay(int kind)
+{
+    Main& m = overlayMain();
+    m.captures->command(kind);
+    capture::CaptureOverlay& o = *m.overlays->of(kind);
+    waitShown(o);
+    return o;
+}
+
+// 40 windows of another client with 8 children each, for the window overlay's snapshot.
+class ManyWindows {
+public:
+    ManyWindows()
+    {
+        d_ = XOpenDisplay(nullptr);
+        const int s = DefaultScreen(d_);
+        for (int i = 0; i < 40; ++i) {
+            XSetWindowAttributes a{};
+            a.override_redirect = True;
+            a.background_pixel = 0x102030u * static_cast<unsigned>(i + 1);
+            const Window top = XCreateWindow(d_, RootWindow(d_, s), 60 + (i % 8) * 440, 60 + (i / 8) * 400, 400, 360, 0,
+                                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+            for (int k = 0; k < 8; ++k) {
+                const Window c = XCreateSimpleWindow(d_, top, 10 + (k % 4) * 95, 10 + (k / 4) * 170, 90, 160, 1, 0,
+                                                     0x405060u * static_cast<unsigned>(k + 1));
+                XMapWindow(d_, c);
+            }
+            XMapWindow(d_, top);
+            tops_.push_back(top);
+        }
+        XSync(d_, False);
+    }
+    ~ManyWindows()
+    {
+        for (Window w : tops_) XDestroyWindow(d_, w);
+        XCloseDisplay(d_);
+    }
+
+private:
+    Display* d_ = nullptr;
+    std::vector<Window> tops_;
+};
+
+void commandToShown(benchmark::State& st, int kind)
+{
+    std::unique_ptr<ManyWindows> windows;
+    if (kind == capture::kWindow) windows = std::make_unique<ManyWindows>();
+    Main& m = overlayMain();
+    for (auto _ : st) {
+        m.captures->command(kind);
+        capture::CaptureOverlay& o = *m.overlays->of(kind);
+        waitShown(o);
+        st.PauseTiming();
+        o.Unload();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+
+void magnifierMove(benchmark::State& st)
+{
+    capture::CaptureOverlay& o = openOverlay(capture::kRegion);
+    o.Timer1.setEnabled(false); // the ticks are run here, one a move
+    int x = 1500;
+    for (auto _ : st) {
+        x = x == 1500 ? 1501 : 1500;
+        desktop::captureSource().SetCursorPos(x, 1200);
+        o.Timer1_Timer();
+        waitRepainted();
+    }
+    o.Unload();
+}
+
+void dragGrow(benchmark::State& st)
+{
+    capture::CaptureOverlay& o = openOverlay(capture::kRegion);
+    o.Timer1.setEnabled(false);
+    auto send = [&](QEvent::Type type, int x, int y, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(x, y), QPointF(x, y), b, held, Qt::NoModifier);
+        QApplication::sendEvent(&o, &e);
+    };
+    send(QEvent::MouseButtonPress, 1000, 800, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 2000, 1400, Qt::NoButton, Qt::LeftButton);
+    waitRepainted();
+    int right = 2000;
+    for (auto _ : st) {
+        right = right == 2000 ? 2001 : 2000; // a 1000 x 600 frame, a pixel wider and back
+        send(QEvent::MouseMove, right, 1400, Qt::NoButton, Qt::LeftButton);
+        waitRepainted();
+    }
+    send(QEvent::MouseButtonRelease, right, 1400, Qt::LeftButton, Qt::NoButton);
+    o.Unload();
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -556,6 +712,14 @@ public:
             {"Hotkey_chord_to_document_shown", "memcpy"},
             {"Hotkey_chord_to_document_shown", "XShmGetImage"},
             {"Hotkey_poll_tick_quiet", "XQueryKeymap"},
+            {"Region_overlay_command_to_shown", "memcpy"},
+            {"Region_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
+            {"Window_overlay_command_to_shown", "memcpy"},
+            {"Window_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
+            {"Freeform_overlay_command_to_shown", "memcpy"},
+            {"Freeform_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
+            {"Magnifier_redraw_per_move", "memcpy"},
+            {"Drag_redraw_1000x600_frame", "memcpy"},
         };
         std::printf("\n%-32s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
         for (const auto& [a, b] : pairs)
@@ -575,6 +739,7 @@ int main(int argc, char** argv)
 {
     // An X server of the benchmark's own size unless one is named.
     bench_support::OwnXServer xserver(":149", "3840x2160x24");
+    forms::fixPixelScale();
     auto app = std::make_unique<QApplication>(argc, argv);
     // A window manager, as a user has one (focus, frames); the outside measure needs it.
     QProcess wm;
@@ -602,6 +767,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("Hotkey_chord_to_document_shown", chordToDocument)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Hotkey_poll_tick_quiet", quietPollTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
     benchmark::RegisterBenchmark("XQueryKeymap", queryKeymap)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Region_overlay_command_to_shown", commandToShown, int(capture::kRegion))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window_overlay_command_to_shown", commandToShown, int(capture::kWindow))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Freeform_overlay_command_to_shown", commandToShown, int(capture::kFreeReg))
+        ->Unit(benchmark::kMillisecond);
+    // Milliseconds like the peers: the ratios divide the times as reported.
+    benchmark::RegisterBenchmark("Magnifier_redraw_per_move", magnifierMove)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Drag_redraw_1000x600_frame", dragGrow)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

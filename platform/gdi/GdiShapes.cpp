@@ -283,6 +283,36 @@ void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed)
     paintCoverage(dc, cov, penRaw(dc, *dc.bitmap, pen.color), penRaw(dc, *dc.bitmap, dc.bkColor));
 }
 
+// The four edges of a rectangle (corners inclusive) with a one-pixel pen, each its own
+// change; the dash pattern carries on round the corners.
+void strokeRectEdges(DC& dc, int l, int t, int r, int b)
+{
+    const PenInfo pen = penOf(dc);
+    if (pen.none || !drawable(&dc))
+        return;
+    const auto& pattern = dashes(pen.style);
+    const bool opaque = dc.bkMode == OPAQUE;
+    const uint32_t fg = penRaw(dc, *dc.bitmap, pen.color), bg = penRaw(dc, *dc.bitmap, dc.bkColor);
+    const QPoint corners[4] = {QPoint(l, t), QPoint(r, t), QPoint(r, b), QPoint(l, b)};
+    int phase = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QPoint a = corners[i], z = corners[(i + 1) % 4];
+        if (a == z && !(l == r && t == b && i == 0)) continue;
+        const int x0 = std::max(std::min(a.x(), z.x()), -1), y0 = std::max(std::min(a.y(), z.y()), -1);
+        const int x1 = std::min(std::max(a.x(), z.x()) + 1, dc.width() + 1), y1 = std::min(std::max(a.y(), z.y()) + 1, dc.height() + 1);
+        if (x0 >= x1 || y0 >= y1) {
+            phase += std::abs(z.x() - a.x()) + std::abs(z.y() - a.y());
+            continue;
+        }
+        Coverage cov(x0, y0, x1, y1);
+        if (a == z)
+            cov.set(a.x(), a.y(), 1); // a one-pixel rectangle
+        else
+            thinLine(cov, a.x(), a.y(), z.x(), z.y(), pattern, phase, opaque);
+        paintCoverage(dc, cov, fg, bg);
+    }
+}
+
 // Outlines a shape given as the pixels of its outer and inner areas.
 void strokeRing(DC& dc, const QRegion& outer, const QRegion& inner)
 {
@@ -298,7 +328,7 @@ void strokeRing(DC& dc, const QRegion& outer, const QRegion& inner)
         for (int y = q.top(); y <= q.bottom(); ++y)
             for (int x = q.left(); x <= q.right(); ++x)
                 cov.set(x, y, 1);
-    // Styled pens on closed shapes are drawn solid here.
+    // Styled pens on closed shapes other than rectangles are drawn solid here.
     paintCoverage(dc, cov, penRaw(dc, *dc.bitmap, pen.color), 0);
 }
 
@@ -318,7 +348,7 @@ void norm(int& l, int& t, int& r, int& b)
 
 // The area inside the pen of a shape and the pen's ring, for a bounding box.
 template <class MakeRegion>
-BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make)
+BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make, bool rectangle = false)
 {
     DC* dc = lookupDC(h);
     if (!dc)
@@ -350,6 +380,14 @@ BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make)
         ot = t;
         orr = r;
         ob = b;
+    }
+    if (rectangle && w == 1 && !insideFrame && r > l && b > t) {
+        // A one-pixel outline, edge by edge, so that what changed is told as four thin strips
+        // rather than the whole box. A styled pen runs its pattern round from the top-left
+        // corner, clockwise; the gaps follow the background mode as a line's do.
+        fillRegionRop2(*dc, make(l + 1, t + 1, r - 1, b - 1), dc->brush);
+        strokeRectEdges(*dc, l, t, r - 1, b - 1);
+        return 1;
     }
     const QRegion outer = make(ol, ot, orr, ob);
     const QRegion inner = make(ol + w, ot + w, orr - w, ob - w);
@@ -450,9 +488,9 @@ BOOL Polygon(HDC h, const POINT* pts, int count) { return PolyPolygon(h, pts, &c
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b)
 {
-    return shape(h, l, t, r, b, [](int l, int t, int r, int b) {
-        return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion();
-    });
+    return shape(
+        h, l, t, r, b, [](int l, int t, int r, int b) { return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion(); },
+        true);
 }
 
 BOOL Ellipse(HDC h, int l, int t, int r, int b) { return shape(h, l, t, r, b, ellipseRegion); }

@@ -2,6 +2,7 @@
 // binder, checked against ImageMagick, emf2svg-conv and libEMF.
 #include "FilesTestUtil.h"
 #include "LibEmfFixture.h"
+#include "tests/support/Errors.h"
 
 #include "imaging/kits/PicSave/PicSaveCore.h"
 #include "platform/runtime/RuntimeError.h"
@@ -88,10 +89,9 @@ TEST_F(PicSaveKit, JpegOfTheContextsPicture)
     const QByteArray bytes = readBytes(q90);
     EXPECT_TRUE(bytes.contains(QByteArray("\xFF\xC0", 2))) << "baseline frame";
     EXPECT_FALSE(bytes.contains(QByteArray("\xFF\xC2", 2))) << "no progressive frame";
-    if (!haveTool("identify")) GTEST_SKIP() << "ImageMagick is not installed";
+    if (!haveImageMagick("identify")) return;
     EXPECT_EQ(identifySize(q90), QStringLiteral("37 23"));
-    EXPECT_EQ(runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%[jpeg:sampling-factor]"), q90})
-                  .trimmed(),
+    EXPECT_EQ(magick("identify", {QStringLiteral("-format"), QStringLiteral("%[jpeg:sampling-factor]"), q90}).trimmed(),
               QStringLiteral("1x1,1x1,1x1"));
 }
 
@@ -148,11 +148,11 @@ TEST_F(PicSaveKit, EmfOfTheContextsPicture)
             ASSERT_EQ(back.at(x, y), (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF)) << x << "," << y;
         }
 
-    if (!haveTool("emf2svg-conv")) GTEST_SKIP() << "emf2svg-conv is not installed";
+    const QString emf2svg = testing_support::requireTool(QStringLiteral("emf2svg-conv"));
+    if (emf2svg.isEmpty()) return;
     const QString svg = path("conv.svg");
-    QProcess p;
-    p.start(QStringLiteral("emf2svg-conv"), {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
-    ASSERT_TRUE(p.waitForFinished(60000));
+    const testing_support::ToolRun conv = testing_support::runTool(emf2svg, {QStringLiteral("-i"), emf, QStringLiteral("-o"), svg});
+    ASSERT_TRUE(conv.ok()) << conv.why();
     const QString text = QString::fromUtf8(readBytes(svg));
     const QRegularExpression image(QStringLiteral("<image width=\"([0-9.]+)\" height=\"([0-9.]+)\" x=\"([0-9.]+)\" y=\"([0-9.]+)\""));
     const auto m = image.match(text);
@@ -190,7 +190,7 @@ TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
         ASSERT_EQ(p.width, c.w) << c.file.toStdString();
         ASSERT_EQ(p.height, c.h);
         for (const Probe& pr : c.probes) EXPECT_EQ(p.at(pr.x, pr.y), pr.rgb) << c.file.toStdString() << " " << pr.x << "," << pr.y;
-        if (haveTool("identify")) EXPECT_EQ(identifySize(bmp), QStringLiteral("%1 %2").arg(c.w).arg(c.h));
+        if (haveImageMagick("identify")) EXPECT_EQ(identifySize(bmp), QStringLiteral("%1 %2").arg(c.w).arg(c.h));
     }
 }
 
@@ -262,10 +262,5 @@ TEST_F(PicSaveKit, MissingKitRaisesInTheCaller)
     QTemporaryDir empty;
     kits::setKitFolder(empty.path());
     kits::picSaveKit().unbind();
-    try {
-        PicSave::MetaFileToBitMap(path("a.emf"), path("a.bmp"));
-        FAIL() << "no error";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), vb::errFileNotFound);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { PicSave::MetaFileToBitMap(path("a.emf"), path("a.bmp")); }), vb::errFileNotFound);
 }

@@ -15,3 +15,8 @@ grabbo_test(test_picture_files offscreen
   SOURCES imaging/files/test_picture_files.cpp
   LIBS grabbo-imaging)
 add_dependencies(test_picture_files PicSave mpng tlpsdload)
+
+grabbo_test(test_failed_writes offscreen
+  SOURCES imaging/files/test_failed_writes.cpp
+  LIBS grabbo-imaging)
+add_dependencies(test_failed_writes PicSave mpng)

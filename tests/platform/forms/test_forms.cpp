@@ -12,6 +12,7 @@
 #include "platform/forms/FontCharset.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeTimers.h"
+#include "tests/support/Errors.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -346,12 +347,7 @@ TEST(PropertyStore, ChangedMarksAndDesignMode)
     EXPECT_EQ(host.changedKeys().size(), 1);
     EXPECT_NO_THROW(host.requireRunMode());
     host.setUserMode(false);
-    try {
-        host.requireRunMode(QStringLiteral("TarvelinBtn"));
-        FAIL() << "no error in design mode";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 387);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { host.requireRunMode(QStringLiteral("TarvelinBtn")); }), 387);
 }
 
 TEST(Timers, IntervalsBelowTheResolutionTickEvery15msUnlessPrecise)
@@ -439,14 +435,7 @@ TEST(Menus, ControlArrayLoadsAfterItsNeighboursAndUnloads)
     mRec(0).Click(); // disabled: nothing
     EXPECT_EQ(clicked, (std::vector<int>{2}));
 
-    auto errorOf = [](auto f) {
-        try {
-            f();
-        } catch (const vb::RuntimeError& e) {
-            return e.number();
-        }
-        return 0;
-    };
+    using testing_support::errorOf;
     EXPECT_EQ(errorOf([&] { mRec(5); }), 340);
     EXPECT_EQ(errorOf([&] { mRec.Load(1); }), 360);
     EXPECT_EQ(errorOf([&] { mRec.Unload(0); }), 362);

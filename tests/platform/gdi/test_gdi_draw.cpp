@@ -166,6 +166,27 @@ TEST(Geometry, StyledAndWidePens)
     EXPECT_EQ(p[4], "...###...");
 }
 
+TEST(Geometry, StyledPenRunsRoundARectangle)
+{
+    // The dots run clockwise from the top-left corner; transparent gaps keep what was there,
+    // opaque ones take the background colour; the inside takes the brush.
+    for (int mode : {TRANSPARENT, OPAQUE}) {
+        SCOPED_TRACE(mode);
+        Surface s(12, 5, 32, kWhite);
+        {
+            Drawn d(s, CreatePen(PS_DOT, 1, kRed), CreateSolidBrush(kGreen));
+            SetBkMode(s.dc, mode);
+            SetBkColor(s.dc, kBlue);
+            ASSERT_TRUE(Rectangle(s.dc, 0, 0, 12, 5));
+        }
+        const auto p = picture(s, kRed, kGreen);
+        EXPECT_EQ(p[0], "###...###...");
+        EXPECT_EQ(s.at(4, 0), mode == OPAQUE ? kBlue : kWhite);
+        EXPECT_EQ(p[2].substr(1, 10), "oooooooooo");
+        EXPECT_EQ(p[2][11], '#') << "the right edge carries on the pattern";
+    }
+}
+
 TEST(FloodFill, SurfaceFillStopsAtARingAndAtDiagonalGaps)
 {
     // A blue ring on white; inside and outside are both white.
