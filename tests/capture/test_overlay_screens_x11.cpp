@@ -11,6 +11,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -35,15 +36,7 @@ namespace {
 
 uint32_t pattern(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y * 3) & 255); }
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
+using testing_support::pump;
 
 // An Xvfb of this test's own on a free display number (another run may take the same number
 // at the same moment: then the next is tried). It keeps what clients set (-noreset).
@@ -156,9 +149,6 @@ class OverlayScreensChild : public ::testing::Test {
 protected:
     OverlayScreensChild() : cap(host), overlays(host, cap)
     {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
         desktop::installScreen();
         host.docs.top = -1;
         host.docs.docList.clear();
@@ -205,7 +195,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    testing_support::TempHome home;
+    testing_support::LanguageHome home;
     testing_support::FakeMsgBox boxes;
     testing_support::FakeCaptureHost host;
     capture::Captures cap;

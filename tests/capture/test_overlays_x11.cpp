@@ -14,6 +14,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -39,26 +40,9 @@ uint32_t patternA(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255)
 uint32_t patternB(int x, int y) { return ((x * 3 + 40) & 255) << 16 | ((y * 9) & 255) << 8 | ((x ^ y) & 255); }
 uint32_t patternC(int x, int y) { return ((y * 11) & 255) << 16 | ((x * 13 + 7) & 255) << 8 | (((x + y) * 5) & 255); }
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
+using testing_support::pump;
 
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done()) return true;
-        pump(10);
-    }
-    return done();
-}
+bool waitFor(const std::function<bool()>& done, int ms) { return testing_support::pumpUntil(done, ms); }
 
 // xdotool with its arguments; the events it makes are then handled.
 void xdo(const QStringList& args)
@@ -111,16 +95,6 @@ void clickAt(int x, int y, int button = 1)
     return ::testing::AssertionSuccess();
 }
 
-struct LanguageHome {
-    testing_support::TempHome home;
-    LanguageHome()
-    {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
-    }
-};
-
 class OverlaysX11 : public ::testing::Test {
 protected:
     OverlaysX11() : cap(host), overlays(host, cap)
@@ -165,7 +139,7 @@ protected:
     QImage lastPicture() { return host.docs.docList.at(host.docs.top)->im().Image().convertToFormat(QImage::Format_RGB32); }
     bool nothingHeld() { return !testing_support::keyboardHeldElsewhere(other) && !testing_support::pointerHeldElsewhere(other); }
 
-    LanguageHome language;
+    testing_support::LanguageHome language;
     testing_support::FakeMsgBox boxes;
     FakeCaptureHost host;
     capture::Captures cap;
