@@ -158,12 +158,14 @@ void RunPlug(document::DocumentHost& host, int index, forms::PictureBox& pic)
             keep = false;
         }
     }
-    // The document the run started on takes the result; if it has gone, nothing is copied.
-    if (keep && doc && target) {
+    // The document the run started on takes the result; if it has gone (or closed and waits
+    // to go: touching it would load it again), nothing is copied.
+    const bool docThere = doc && doc->isLoaded();
+    if (keep && docThere && target) {
         CopyBack(copy, *target, w, h);
         doc->SubPlug();
     }
-    if (doc) doc->Timer1().setEnabled(true);
+    if (docThere) doc->Timer1().setEnabled(true);
 }
 
 } // namespace workPlug

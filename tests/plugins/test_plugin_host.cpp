@@ -376,3 +376,28 @@ TEST_F(Run, TheResultGoesToTheDocumentItStartedOn)
     EXPECT_FALSE(second->bIsEdit);
     EXPECT_TRUE(doc->Timer1().Enabled());
 }
+
+TEST_F(Run, ADocumentClosedDuringTheRunTakesNothing)
+{
+    mode("spin");
+    QTimer::singleShot(20, [&] { doc->Unload(); });
+    workPlug::RunPlug(host, 0, doc->im());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(doc.isNull() || !doc->isLoaded()) << "the closed document was loaded again";
+    EXPECT_FALSE(plug.Get(QStringLiteral("LastArgs")).toString().isEmpty()) << "the plug-in ran";
+}
+
+TEST_F(Run, ATargetUnderOnePixelRunsNothing)
+{
+    for (const QSize size : {QSize(0, 3), QSize(3, 0)}) {
+        forms::PictureBox box;
+        box.hide();
+        box.setBorderStyle(0);
+        box.setScaleMode(forms::vbPixels);
+        box.setAutoRedraw(true);
+        box.setInnerSize(size.width(), size.height());
+        workPlug::RunPlug(host, 0, box);
+        EXPECT_EQ(plug.Get(QStringLiteral("LastArgs")).toString(), QString()) << size.width() << "x" << size.height();
+        EXPECT_TRUE(doc->Timer1().Enabled());
+    }
+}

@@ -7,6 +7,7 @@
 #include "document/frmRis.h"
 #include "platform/com/SelfRegistration.h"
 #include "platform/forms/Menu.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/Pump.h"
@@ -280,4 +281,24 @@ TEST_F(PluginsX11, TheFiveFiltersFromThePluginsMenu)
         doc->Unload();
         pump(200);
     }
+}
+
+// A filter runs without the event loop; its progress captions reach the window manager all
+// the same.
+TEST(CaptionNow, TheWindowSystemHasTheTitleBeforeTheEventLoopRuns)
+{
+    if (!requireDisplay() || requireTool(QStringLiteral("xprop")).isEmpty()) return;
+    QWidget w;
+    w.setWindowTitle(QStringLiteral("Размытие"));
+    w.resize(200, 80);
+    w.show();
+    ASSERT_TRUE(pumpUntil([&] { return w.isVisible(); }));
+    pump(300);
+    auto title = [&] {
+        return QString::fromUtf8(runTool(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(w.winId()),
+                                                                 QStringLiteral("_NET_WM_NAME")})
+                                     .out);
+    };
+    forms::setCaptionNow(&w, QStringLiteral("Размытие выполнено на 50%"));
+    EXPECT_TRUE(title().contains(QStringLiteral("Размытие выполнено на 50%"))) << title().toStdString();
 }
