@@ -11,7 +11,8 @@
 // MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel,
 // MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
 // MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about,
-// MainWindows.cpp to the window, view and help commands and the options window.
+// MainWindows.cpp to the window, view and help commands and the options window, MainPlugins.cpp
+// to the plug-in items.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -44,6 +45,10 @@
 class QMdiArea;
 class QButtonGroup;
 class frmBrowse;
+
+namespace capture {
+class Overlays;
+}
 
 // Options and shared state that the main window sets and other windows read.
 namespace app {
@@ -243,6 +248,7 @@ public:
     forms::Menu& menu(const QString& name); // any item by its name (error 9 for none)
     std::vector<forms::Menu*> menuOrder;     // every menu and item, in the order of the tree
     std::unique_ptr<forms::MenuArray> mRec;
+    std::unique_ptr<forms::MenuArray> mPlug; // the plug-in items of mPlugis
 
     // ---- DocumentHost ---------------------------------------------------------------------------
     bool ToolValue(document::Tool t) override;
@@ -330,10 +336,17 @@ public:
     // Shows every document window with the show command: 2 minimised, 1 normal.
     void subWinSize(int flag);
 
+    // ---- the plug-in items (MainPlugins.cpp) ------------------------------------------------
+    void connectPlugins();
+    // A plug-in item: stops a pending delayed capture, keeps the document's pointer input
+    // away, and runs the plug-in on the active picture or its floating selection.
+    void mPlug_Click(int index);
+
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();
     std::unique_ptr<capture::CaptureHost> captureHost;
     std::unique_ptr<capture::Captures> captures;
+    std::unique_ptr<capture::Overlays> overlays; // the single overlays (goes before the captures)
 
 protected:
     void resizeEvent(QResizeEvent*) override;

@@ -3,6 +3,7 @@
 #include "app/Main.h"
 
 #include "base/Sounds.h"
+#include "capture/Overlays.h"
 #include "platform/desktop/Capture.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/Form.h"
@@ -36,7 +37,8 @@ public:
     int PenWidthMax() override { return m_.CSize->maximum(); }
     void setPenWidthValue(int v) override { m_.CSize->setValue(v); }
     void SelMnu() override { m_.SelMnu(); }
-    void ShowOverlay(int) override {} // the overlays come with their own windows
+    void ShowOverlay(int kind) override { m_.overlays->Show(kind); }
+    QImage SelWin() override { return m_.SelWin; }
     bool PictureBeingOpened() override { return m_.OpeningPicture(); }
     vb::Integer& snapKeyState() override { return m_.snapKeyState; }
 
@@ -51,6 +53,7 @@ void Main::connectCaptures()
     desktop::installScreen();
     captureHost = std::make_unique<MainCaptureHost>(*this);
     captures = std::make_unique<capture::Captures>(*captureHost);
+    overlays = std::make_unique<capture::Overlays>(*captureHost, *captures);
     capture::Captures* c = captures.get();
 
     menu(QStringLiteral("mAllScreen")).onClick = [c](int) { c->mAllScreen_Click(); };

@@ -10,8 +10,10 @@
 #include "base/Registry.h"
 #include "base/Sounds.h"
 #include "base/modLanguage.h"
+#include "capture/Overlays.h"
 #include "base/workPlug.h"
 #include "document/frmRis.h"
+#include "document/workPlug.h"
 #include "imaging/API.h"
 #include "platform/desktop/Instance.h"
 #include "platform/forms/Events.h"
@@ -168,6 +170,7 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     snapKeyState = 0; // the key's toggle state: the capture poller takes it over
     next([&] { menu(QStringLiteral("mInstrKar")).setChecked(true); });
     next([&] { mkKeysForMnu(); });
+    next([&] { workPlug::LoadPlugs(menu(QStringLiteral("mPlugis")), *mPlug); });
     docTop_ = -1;
     next([&] { modSounds::PlaySnd(modSounds::Sounds[0]); });
     loaded_ = true;
@@ -395,6 +398,9 @@ void Main::Form_Unload(int& Cancel)
     (void)Cancel;
     unloading_ = true;
     vb::ResumeNext next;
+    next([&] {
+        if (overlays) overlays->UnloadAll();
+    });
     next([&] { modSounds::PlaySnd(modSounds::Sounds[4]); });
     auto write = [&](const char* key, const QString& value) {
         next([&] { ModOPC::WriteOpt(QString::fromLatin1(key), value); });

@@ -3,11 +3,14 @@
 #include "app/Main.h"
 #include "platform/forms/MsgBox.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QApplication>
 #include <QLocale>
 
 int main(int argc, char** argv)
 {
+    forms::fixPixelScale();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Grabbo"));
     forms::installTranslations(app, QLocale::system());

@@ -4,6 +4,7 @@
 #include "platform/runtime/ResumeNext.h"
 
 #include <QFileInfo>
+#include <memory>
 
 namespace modSounds {
 
@@ -16,11 +17,22 @@ void SetDefSounds()
     for (int i = 0; i < 5; ++i) DefSounds[i] = vb::programPath(QStringLiteral("sounds/") + QLatin1String(names[i]));
 }
 
-cMusic& MusicPlayer()
+namespace {
+std::unique_ptr<cMusic>& playerSlot()
 {
-    static cMusic player;
+    static std::unique_ptr<cMusic> player;
     return player;
 }
+} // namespace
+
+cMusic& MusicPlayer()
+{
+    std::unique_ptr<cMusic>& player = playerSlot();
+    if (!player) player = std::make_unique<cMusic>();
+    return *player;
+}
+
+void resetMusicPlayer() { playerSlot().reset(); }
 
 void PlaySnd(const QString& file)
 {

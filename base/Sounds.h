@@ -21,5 +21,8 @@ void PlaySnd(const QString& file);
 
 // The shared player, made on first use; it closes its device when the program ends.
 cMusic& MusicPlayer();
+// For tests: the shared player's device closed and the player forgotten, so that the next use
+// makes a fresh one (no alias yet), as at the program's start.
+void resetMusicPlayer();
 
 } // namespace modSounds

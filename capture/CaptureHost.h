@@ -5,6 +5,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/VbTypes.h"
 
+#include <QImage>
 #include <QString>
 
 namespace forms {
@@ -52,6 +53,9 @@ public:
 
     // Shows the overlay of kind 2 (region), 3 (window or element) or 6 (free-form region).
     virtual void ShowOverlay(int kind) = 0;
+    // The pointer picture of the window overlay (the hidden image `SelWin`; its hot spot in
+    // the texts "HotspotX"/"HotspotY"). The region overlays take `vydelenie` of documents().
+    virtual QImage SelWin() = 0;
 
     // True while the main window opens a picture file: tempPic is the open's until the new
     // document has taken it (the loaders' boxes run nested loops meanwhile).

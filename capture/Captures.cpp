@@ -124,6 +124,7 @@ document::frmRis* Captures::NewDocFromTemp(bool allScreenOrder)
 void Captures::subAllScr()
 {
     try {
+        desktop::captureSource().SettleScreen();
         const HWND desk = desktop::GetDesktopWindow();
         HeldDC dc(desk, GetWindowDC(desk));
         const int w = screenWidth(), h = screenHeight();
@@ -153,6 +154,7 @@ void Captures::changeForeground(HWND previous)
 void Captures::subActWindow()
 {
     desktop::CaptureSource& src = desktop::captureSource();
+    src.SettleScreen();
     HWND w = src.GetForegroundWindow();
     RECT r = src.GetWindowRect(w);
     if (allZero(r)) {
@@ -185,6 +187,7 @@ void Captures::subActWindow()
 void Captures::subActWindowClient()
 {
     desktop::CaptureSource& src = desktop::captureSource();
+    src.SettleScreen();
     HWND w = src.GetForegroundWindow();
     RECT c = src.GetClientRect(w);
     if (allZero(c)) {

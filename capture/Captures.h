@@ -5,7 +5,8 @@
 // picture stands in tempPic and a new document window takes it when it loads.
 //
 // Each capture takes its own device context of the screen and releases it before it returns,
-// on every path; nothing is shared with the overlays.
+// on every path; nothing is shared with the overlays. Each lets the screen settle first (the
+// place of a menu that just closed is painted again), so that what it reads is what shows.
 #include "capture/CaptureHost.h"
 
 #include <QString>

@@ -1,10 +1,9 @@
 // The picture commands of the document window, which do nothing until they land; whoever
-// builds one moves it out of this file into its own.
+// builds one moves it out of this file into its own (SubPlug is in frmRisPicture.cpp).
 #include "document/frmRis.h"
 
 namespace document {
 
-// Picture commands.
 void frmRis::subScaleXY(vb::Long, vb::Long) {}
 void frmRis::subTorm() {}
 void frmRis::subZerk() {}
@@ -14,6 +13,5 @@ void frmRis::subBC() {}
 void frmRis::subRotate() {}
 void frmRis::subClearAll() {}
 void frmRis::subGradient() {}
-void frmRis::SubPlug() {}
 
 } // namespace document

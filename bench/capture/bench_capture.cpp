@@ -5,11 +5,16 @@
 // the same as a user meets it: the real program started on the server, Ctrl+Shift+F pressed by
 // another X client through XTest, which watches the screen until the document shows (freshly
 // started, and after ten capture-close cycles), with the program's resident memory for 1, 2
-// and 5 open documents and after closing them. The ratios are printed last.
+// and 5 open documents and after closing them; and the overlays: from the command to the first
+// paint on the server (the window overlay over 40 windows of 8 children each), one magnifier
+// redraw per pointer move, one redraw of a 1000 x 600 frame grown by a pixel. The ratios are
+// printed last.
 #include "app/Main.h"
 #include "base/Registry.h"
 #include "base/modLanguage.h"
+#include "capture/CaptureOverlay.h"
 #include "capture/Captures.h"
+#include "capture/Overlays.h"
 #include "document/frmRis.h"
 #include "platform/desktop/Capture.h"
 #include "platform/sound/Sound.h"
@@ -17,7 +22,11 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/gdi.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QApplication>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -81,27 +90,72 @@ void xGetImage(benchmark::State& st)
     XCloseDisplay(d);
 }
 
+// A quiet tick of the hotkey poll (no key down): the chord from the real key states of the X
+// server and its rewrite, beside a bare XQueryKeymap round trip. The poll reads the keyboard
+// once per 4 ms, so each tick waits that long first (not timed).
+void quietPollTick(benchmark::State& st)
+{
+    const unsigned long before = desktop::requestsSent();
+    for (auto _ : st) {
+        st.PauseTiming();
+        usleep(5000);
+        st.ResumeTiming();
+        const QString chord = capture::Captures::RewriteChord(capture::Captures::BuildChord());
+        benchmark::DoNotOptimize(chord.size());
+    }
+    st.counters["X_requests_per_tick"] = double(desktop::requestsSent() - before) / double(st.iterations());
+}
+
+void queryKeymap(benchmark::State& st)
+{
+    Display* d = XOpenDisplay(nullptr);
+    char keys[32];
+    for (auto _ : st) {
+        XQueryKeymap(d, keys);
+        benchmark::DoNotOptimize(keys[0]);
+    }
+    XCloseDisplay(d);
+}
+
+// An XImage of w x h in shared memory on a connection.
+struct ShmImage {
+    Display* d;
+    XShmSegmentInfo info{};
+    XImage* img;
+    ShmImage(Display* display, int w, int h) : d(display)
+    {
+        img = XShmCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, nullptr, &info,
+                              unsigned(w), unsigned(h));
+        info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * h, IPC_CREAT | 0600);
+        info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
+        info.readOnly = False;
+        XShmAttach(d, &info);
+        XSync(d, False);
+        shmctl(info.shmid, IPC_RMID, nullptr);
+    }
+    ~ShmImage()
+    {
+        XShmDetach(d, &info);
+        XSync(d, False);
+        shmdt(info.shmaddr);
+        img->data = nullptr;
+        XDestroyImage(img);
+    }
+    ShmImage(const ShmImage&) = delete;
+    ShmImage& operator=(const ShmImage&) = delete;
+};
+
 void xShmGetImage(benchmark::State& st)
 {
     Display* d = XOpenDisplay(nullptr);
-    XShmSegmentInfo info{};
-    XImage* img = XShmCreateImage(d, DefaultVisual(d, DefaultScreen(d)), DefaultDepth(d, DefaultScreen(d)), ZPixmap, nullptr,
-                                  &info, W, H);
-    info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * H, IPC_CREAT | 0600);
-    info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-    XShmAttach(d, &info);
-    XSync(d, False);
-    shmctl(info.shmid, IPC_RMID, nullptr);
-    for (auto _ : st) {
-        XShmGetImage(d, DefaultRootWindow(d), img, 0, 0, AllPlanes);
-        benchmark::DoNotOptimize(img->data);
+    {
+        ShmImage shm(d, W, H);
+        for (auto _ : st) {
+            XShmGetImage(d, DefaultRootWindow(d), shm.img, 0, 0, AllPlanes);
+            benchmark::DoNotOptimize(shm.img->data);
+        }
     }
     st.SetBytesProcessed(int64_t(st.iterations()) * W * H * 4);
-    XShmDetach(d, &info);
-    XSync(d, False);
-    shmdt(info.shmaddr);
-    img->data = nullptr;
-    XDestroyImage(img);
     XCloseDisplay(d);
 }
 
@@ -145,6 +199,18 @@ public:
     short GetKeyState(int vk) override { return real_.GetKeyState(vk); }
     void waitUntilHidden(HWND w, int ms) override { real_.waitUntilHidden(w, ms); }
     void waitForegroundChange(HWND p, int ms) override { real_.waitForegroundChange(p, ms); }
+    void SettleScreen() override { real_.SettleScreen(); }
+    POINT GetCursorPos() override { return real_.GetCursorPos(); }
+    void SetCursorPos(int x, int y) override { real_.SetCursorPos(x, y); }
+    bool GrabKeyboard(HWND w) override { return real_.GrabKeyboard(w); }
+    bool GrabPointer(HWND w) override { return real_.GrabPointer(w); }
+    void ReleaseGrabs(HWND w) override { real_.ReleaseGrabs(w); }
+    bool IsTopmost(HWND w) override { return real_.IsTopmost(w); }
+    void RaiseWindow(HWND w) override { real_.RaiseWindow(w); }
+    std::vector<RECT> Monitors() override { return real_.Monitors(); }
+    unsigned long long ServerTime() override { return real_.ServerTime(); }
+    int VirtualKeyOfScanCode(unsigned c) override { return real_.VirtualKeyOfScanCode(c); }
+    desktop::WindowTree SnapshotWindows() override { return real_.SnapshotWindows(); }
 
 private:
     desktop::CaptureSource& real_;
@@ -201,7 +267,9 @@ class ProgramRun {
 public:
     ProgramRun()
     {
-        const QString build = QStringLiteral(GRABBO_PROGRAM_DIR);
+        // GRABBO_BENCH_PROGRAM names another program folder (an older build, to compare).
+        const QByteArray other = qgetenv("GRABBO_BENCH_PROGRAM");
+        const QString build = other.isEmpty() ? QStringLiteral(GRABBO_PROGRAM_DIR) : QString::fromLocal8Bit(other);
         for (const char* f : {"Russian.lng", "libmpng.so"})
             QFile::copy(build + u'/' + QLatin1String(f), home_.path() + u'/' + QLatin1String(f));
         QDir(home_.path()).mkpath(QStringLiteral("art"));
@@ -264,15 +332,11 @@ private:
 
 class Watcher {
 public:
-    Watcher()
-    {
-        d_ = XOpenDisplay(nullptr);
-        full_ = makeImage(W, H, fullInfo_);
-    }
+    Watcher() : d_(XOpenDisplay(nullptr)), full_(std::make_unique<ShmImage>(d_, W, H)) {}
     ~Watcher()
     {
-        if (probe_) dropImage(probe_, probeInfo_);
-        dropImage(full_, fullInfo_);
+        probe_.reset();
+        full_.reset();
         XCloseDisplay(d_);
     }
     static double now()
@@ -307,17 +371,17 @@ public:
     // The whole screen as it is now.
     std::vector<uint32_t> screen()
     {
-        XShmGetImage(d_, DefaultRootWindow(d_), full_, 0, 0, AllPlanes);
+        XShmGetImage(d_, DefaultRootWindow(d_), full_->img, 0, 0, AllPlanes);
         std::vector<uint32_t> out(size_t(W) * H);
         for (int y = 0; y < H; ++y)
-            std::memcpy(out.data() + size_t(y) * W, full_->data + size_t(y) * full_->bytes_per_line, size_t(W) * 4);
+            std::memcpy(out.data() + size_t(y) * W, full_->img->data + size_t(y) * full_->img->bytes_per_line, size_t(W) * 4);
         return out;
     }
     // The probe: a square of the screen where a new document shows, and how it looks without one.
     void setProbe(QRect r, const std::vector<uint32_t>& without)
     {
         probeRect_ = r;
-        probe_ = makeImage(r.width(), r.height(), probeInfo_);
+        probe_ = std::make_unique<ShmImage>(d_, r.width(), r.height());
         base_.clear();
         for (int y = r.top(); y <= r.bottom(); ++y)
             for (int x = r.left(); x <= r.right(); ++x) base_.push_back(without[size_t(y) * W + x] & 0xFFFFFF);
@@ -325,10 +389,10 @@ public:
     // The share of the probe's pixels that differ from the screen without a document.
     double changed()
     {
-        XShmGetImage(d_, DefaultRootWindow(d_), probe_, probeRect_.x(), probeRect_.y(), AllPlanes);
+        XShmGetImage(d_, DefaultRootWindow(d_), probe_->img, probeRect_.x(), probeRect_.y(), AllPlanes);
         size_t diff = 0, i = 0;
         for (int y = 0; y < probeRect_.height(); ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(probe_->data + size_t(y) * probe_->bytes_per_line);
+            const auto* row = reinterpret_cast<const uint32_t*>(probe_->img->data + size_t(y) * probe_->img->bytes_per_line);
             for (int x = 0; x < probeRect_.width(); ++x, ++i) diff += (row[x] & 0xFFFFFF) != base_[i];
         }
         return double(diff) / double(base_.size());
@@ -349,7 +413,7 @@ public:
         std::vector<double> t;
         for (int i = 0; i < 15; ++i) {
             const double a = now();
-            XShmGetImage(d_, DefaultRootWindow(d_), full_, 0, 0, AllPlanes);
+            XShmGetImage(d_, DefaultRootWindow(d_), full_->img, 0, 0, AllPlanes);
             t.push_back(now() - a);
         }
         return median(t);
@@ -364,32 +428,8 @@ public:
 
 private:
     KeyCode keycode(const char* name) { return XKeysymToKeycode(d_, XStringToKeysym(name)); }
-    XImage* makeImage(int w, int h, XShmSegmentInfo& info)
-    {
-        XImage* img = XShmCreateImage(d_, DefaultVisual(d_, DefaultScreen(d_)), DefaultDepth(d_, DefaultScreen(d_)), ZPixmap,
-                                      nullptr, &info, unsigned(w), unsigned(h));
-        info.shmid = shmget(IPC_PRIVATE, size_t(img->bytes_per_line) * h, IPC_CREAT | 0600);
-        info.shmaddr = img->data = static_cast<char*>(shmat(info.shmid, nullptr, 0));
-        info.readOnly = False;
-        XShmAttach(d_, &info);
-        XSync(d_, False);
-        shmctl(info.shmid, IPC_RMID, nullptr);
-        return img;
-    }
-    void dropImage(XImage* img, XShmSegmentInfo& info)
-    {
-        XShmDetach(d_, &info);
-        XSync(d_, False);
-        shmdt(info.shmaddr);
-        img->data = nullptr;
-        XDestroyImage(img);
-    }
-
     Display* d_ = nullptr;
-    XImage* full_ = nullptr;
-    XShmSegmentInfo fullInfo_{};
-    XImage* probe_ = nullptr;
-    XShmSegmentInfo probeInfo_{};
+    std::unique_ptr<ShmImage> full_, probe_;
     QRect probeRect_;
     std::vector<uint32_t> base_;
 };
@@ -517,13 +557,148 @@ void printOutside(const Figures& f)
                 f.docs[1] - f.idle, (f.docs[1] - f.idle) / frameMB);
 }
 
+// ---- the overlays ---------------------------------------------------------------------------
+
+// One main window for the overlay benchmarks, in a program folder of its own.
+Main& overlayMain()
+{
+    static std::unique_ptr<QTemporaryDir> home;
+    static std::unique_ptr<Main> m;
+    if (!m) {
+        home = std::make_unique<QTemporaryDir>();
+        qputenv("GRABBO_HOME", QFile::encodeName(home->path()));
+        QFile::copy(QStringLiteral(GRABBO_PROGRAM_DIR "/Russian.lng"), home->filePath(QStringLiteral("Russian.lng")));
+        modLanguage::langFile = QStringLiteral("Russian.lng");
+        modLanguage::LoadLanguage();
+        sound::setOutput(sound::Output::Silent);
+        app::optCursor = false;
+        app::optMinimize = false;
+        app::CaptureDelay = 0;
+        m = std::make_unique<Main>();
+        m->resize(700, 500);
+        m->show();
+        for (int i = 0; i < 30; ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        m->DocTop() = -1;
+        m->txtTime->setText(QStringLiteral("0"));
+    }
+    return *m;
+}
+
+// The overlay's window is exposed and what it painted has reached the server.
+void waitShown(capture::CaptureOverlay& o)
+{
+    while (!(o.windowHandle() && o.windowHandle()->isExposed())) QApplication::processEvents(QEventLoop::AllEvents, 1);
+    desktop::captureSource().SettleScreen();
+}
+
+// Its repaints of the last change are done and drawn by the server.
+void waitRepainted()
+{
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    desktop::captureSource().SettleScreen();
+}
+
+capture::CaptureOverlay& openOverlay(int kind)
+{
+    Main& m = overlayMain();
+    m.captures->command(kind);
+    capture::CaptureOverlay& o = *m.overlays->of(kind);
+    waitShown(o);
+    return o;
+}
+
+// 40 windows of another client with 8 children each, for the window overlay's snapshot.
+class ManyWindows {
+public:
+    ManyWindows()
+    {
+        d_ = XOpenDisplay(nullptr);
+        const int s = DefaultScreen(d_);
+        for (int i = 0; i < 40; ++i) {
+            XSetWindowAttributes a{};
+            a.override_redirect = True;
+            a.background_pixel = 0x102030u * static_cast<unsigned>(i + 1);
+            const Window top = XCreateWindow(d_, RootWindow(d_, s), 60 + (i % 8) * 440, 60 + (i / 8) * 400, 400, 360, 0,
+                                             CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel, &a);
+            for (int k = 0; k < 8; ++k) {
+                const Window c = XCreateSimpleWindow(d_, top, 10 + (k % 4) * 95, 10 + (k / 4) * 170, 90, 160, 1, 0,
+                                                     0x405060u * static_cast<unsigned>(k + 1));
+                XMapWindow(d_, c);
+            }
+            XMapWindow(d_, top);
+            tops_.push_back(top);
+        }
+        XSync(d_, False);
+    }
+    ~ManyWindows()
+    {
+        for (Window w : tops_) XDestroyWindow(d_, w);
+        XCloseDisplay(d_);
+    }
+
+private:
+    Display* d_ = nullptr;
+    std::vector<Window> tops_;
+};
+
+void commandToShown(benchmark::State& st, int kind)
+{
+    std::unique_ptr<ManyWindows> windows;
+    if (kind == capture::kWindow) windows = std::make_unique<ManyWindows>();
+    Main& m = overlayMain();
+    for (auto _ : st) {
+        m.captures->command(kind);
+        capture::CaptureOverlay& o = *m.overlays->of(kind);
+        waitShown(o);
+        st.PauseTiming();
+        o.Unload();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        st.ResumeTiming();
+    }
+}
+
+void magnifierMove(benchmark::State& st)
+{
+    capture::CaptureOverlay& o = openOverlay(capture::kRegion);
+    o.Timer1.setEnabled(false); // the ticks are run here, one a move
+    int x = 1500;
+    for (auto _ : st) {
+        x = x == 1500 ? 1501 : 1500;
+        desktop::captureSource().SetCursorPos(x, 1200);
+        o.Timer1_Timer();
+        waitRepainted();
+    }
+    o.Unload();
+}
+
+void dragGrow(benchmark::State& st)
+{
+    capture::CaptureOverlay& o = openOverlay(capture::kRegion);
+    o.Timer1.setEnabled(false);
+    auto send = [&](QEvent::Type type, int x, int y, Qt::MouseButton b, Qt::MouseButtons held) {
+        QMouseEvent e(type, QPointF(x, y), QPointF(x, y), b, held, Qt::NoModifier);
+        QApplication::sendEvent(&o, &e);
+    };
+    send(QEvent::MouseButtonPress, 1000, 800, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, 2000, 1400, Qt::NoButton, Qt::LeftButton);
+    waitRepainted();
+    int right = 2000;
+    for (auto _ : st) {
+        right = right == 2000 ? 2001 : 2000; // a 1000 x 600 frame, a pixel wider and back
+        send(QEvent::MouseMove, right, 1400, Qt::NoButton, Qt::LeftButton);
+        waitRepainted();
+    }
+    send(QEvent::MouseButtonRelease, right, 1400, Qt::LeftButton, Qt::NoButton);
+    o.Unload();
+}
+
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     void Finalize() override
     {
@@ -536,10 +711,22 @@ public:
             {"Hotkey_chord_to_document_shown", "Grabbo_screen_BitBlt"},
             {"Hotkey_chord_to_document_shown", "memcpy"},
             {"Hotkey_chord_to_document_shown", "XShmGetImage"},
+            {"Hotkey_poll_tick_quiet", "XQueryKeymap"},
+            {"Region_overlay_command_to_shown", "memcpy"},
+            {"Region_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
+            {"Window_overlay_command_to_shown", "memcpy"},
+            {"Window_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
+            {"Freeform_overlay_command_to_shown", "memcpy"},
+            {"Freeform_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
+            {"Magnifier_redraw_per_move", "memcpy"},
+            {"Drag_redraw_1000x600_frame", "memcpy"},
         };
         std::printf("\n%-32s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
         for (const auto& [a, b] : pairs)
             if (times_.count(a) && times_.count(b)) std::printf("%-32s %-20s %12.3f\n", a, b, times_[a] / times_[b]);
+        if (times_.count("Hotkey_poll_tick_quiet"))
+            std::printf("a quiet poll tick takes %.3f%% of a core at one tick per 15 ms\n",
+                        100.0 * times_["Hotkey_poll_tick_quiet"] / 15000.0);
     }
 
 private:
@@ -552,6 +739,7 @@ int main(int argc, char** argv)
 {
     // An X server of the benchmark's own size unless one is named.
     bench_support::OwnXServer xserver(":149", "3840x2160x24");
+    forms::fixPixelScale();
     auto app = std::make_unique<QApplication>(argc, argv);
     // A window manager, as a user has one (focus, frames); the outside measure needs it.
     QProcess wm;
@@ -569,7 +757,7 @@ int main(int argc, char** argv)
     // The program as a user meets it, first: nothing of this process may stand in its way yet.
     Figures outside;
     const bool withOutside = !getenv("GRABBO_BENCH_NO_OUTSIDE");
-    if (withOutside) outsideMeasures(outside, 5, 15);
+    if (withOutside) outsideMeasures(outside, 8, 20);
     benchmark::Initialize(&argc, argv);
     benchmark::RegisterBenchmark("Grabbo_screen_BitBlt", grabbo)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("XShmGetImage", xShmGetImage)->Unit(benchmark::kMillisecond);
@@ -577,6 +765,17 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("QScreen_grabWindow", qtGrab)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memcpy", copyLimit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Hotkey_chord_to_document_shown", chordToDocument)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Hotkey_poll_tick_quiet", quietPollTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
+    benchmark::RegisterBenchmark("XQueryKeymap", queryKeymap)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("Region_overlay_command_to_shown", commandToShown, int(capture::kRegion))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Window_overlay_command_to_shown", commandToShown, int(capture::kWindow))
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Freeform_overlay_command_to_shown", commandToShown, int(capture::kFreeReg))
+        ->Unit(benchmark::kMillisecond);
+    // Milliseconds like the peers: the ratios divide the times as reported.
+    benchmark::RegisterBenchmark("Magnifier_redraw_per_move", magnifierMove)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Drag_redraw_1000x600_frame", dragGrow)->Unit(benchmark::kMillisecond);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

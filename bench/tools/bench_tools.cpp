@@ -382,14 +382,17 @@ void printMemory()
     host.main.resize(1280, 900);
     host.main.show();
     settle();
-    host.putTemp(screenshot());
+    (void)pixels(); // the source of the picture is not the document's
     const double before = residentMiB();
+    host.putTemp(screenshot());
+    settle();
+    struct Row { const char* what; double mib; int buffers; };
+    std::vector<Row> rows;
+    rows.push_back({"the hand-off picture", residentMiB() - before, frameBuffers({host.temp})});
     document::frmRis* doc = document::frmRis::NewDocFromTemp(host);
     doc->Show();
     settle();
-    auto boxes = [&] { return frameBuffers({&doc->im(), &doc->tmp(), &doc->tmp2(), &doc->oblast()}); };
-    struct Row { const char* what; double mib; int buffers; };
-    std::vector<Row> rows;
+    auto boxes = [&] { return frameBuffers({&doc->im(), &doc->tmp(), &doc->tmp2(), &doc->oblast(), host.temp}); };
     rows.push_back({"after load", residentMiB() - before, boxes()});
     host.tool = Tool::iBrizg;
     host.penWidth = 23;
@@ -399,10 +402,12 @@ void printMemory()
     doc->subUndo();
     settle();
     rows.push_back({"after Undo", residentMiB() - before, boxes()});
-    std::printf("\nMemory of one 3840 x 2160 document (a bitmap of the picture is %.1f MiB; tempPic holds %d more)\n",
-                kFrameMiB, frameBuffers({host.temp}));
-    std::printf("%-26s %14s %18s %24s\n", "", "resident MiB", "in bitmaps", "picture-size buffers");
-    for (const Row& r : rows) std::printf("%-26s %14.1f %18.1f %24d\n", r.what, r.mib, r.mib / kFrameMiB, r.buffers);
+    std::printf("\nMemory of one 3840 x 2160 document with tempPic (a bitmap of the picture is %.1f MiB), beside the\n"
+                "process before the hand-off picture was made; buffers: distinct picture-size pixel buffers of\n"
+                "im, tmp, tmp2, oblast and tempPic (kept images, window pixels, Pictures)\n",
+                kFrameMiB);
+    std::printf("%-26s %14s %18s %14s\n", "", "resident MiB", "in bitmaps", "buffers");
+    for (const Row& r : rows) std::printf("%-26s %14.1f %18.1f %14d\n", r.what, r.mib, r.mib / kFrameMiB, r.buffers);
     doc->bIsEdit = false;
     doc->Unload();
 }
@@ -454,6 +459,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("ReplaySnapshot", replaySnapshot)->Unit(ms);
     benchmark::RegisterBenchmark("Undo", [](benchmark::State& st) { history(st, true); })->Unit(ms);
     benchmark::RegisterBenchmark("Redo", [](benchmark::State& st) { history(st, false); })->Unit(ms);
+    // First, while no buffer of the picture's size has been made and freed.
+    printMemory();
     bench_support::PairRatioReporter reporter({
         {"Stroke/1", "QPainter_polyline/1"},
         {"Stroke/5", "QPainter_polyline/5"},
@@ -477,7 +484,6 @@ int main(int argc, char** argv)
         theDesk->doc->bIsEdit = false;
         theDesk.reset();
     }
-    printMemory();
     benchmark::Shutdown();
     return 0;
 }

@@ -9,12 +9,15 @@
 #include "platform/forms/Screen.h"
 #include "platform/gdi/GdiCore.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 #include <array>
 #include <cstring>
 #include <map>
@@ -28,6 +31,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/shape.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -62,6 +66,49 @@ std::vector<Atom> atomList(Display* d, Window w, const char* name)
         XFree(data);
     }
     return out;
+}
+
+// Qt's own connection to the server (its requests, its events).
+Display* qtDisplay()
+{
+    if (!qtOnX11() || !qGuiApp) return nullptr;
+    auto* x = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x ? x->display() : nullptr;
+}
+
+// What Qt has asked of the server is done (a map, an unmap, a paint), and the events it
+// caused are in Qt's queue.
+void syncQt()
+{
+    if (Display* d = qtDisplay()) XSync(d, False);
+}
+
+QWindow* qWindowOf(HWND wnd)
+{
+    QWidget* w = forms::widgetOf(wnd);
+    if (!w || !qtOnX11()) return nullptr;
+    return w->window()->windowHandle();
+}
+
+bool hasWmState(Display* d, Window w)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int r = XGetWindowProperty(d, w, XInternAtom(d, "WM_STATE", False), 0, 0, False, AnyPropertyType, &type,
+                                     &format, &n, &after, &data);
+    if (data) XFree(data);
+    return r == Success && type != None;
+}
+
+Window parentOf(Display* d, Window w)
+{
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+    if (kids) XFree(kids);
+    return parent;
 }
 
 bool viewable(Display* d, Window w)
@@ -134,6 +181,141 @@ const std::map<std::string, std::pair<int, int>>& keypad()
     return m;
 }
 
+// ---- the window tree ------------------------------------------------------------------------
+
+// This program's top-level windows by their X window.
+std::map<Window, HWND> ownTopLevels()
+{
+    std::map<Window, HWND> m;
+    if (!qtOnX11()) return m;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (const WId id = w->internalWinId()) m[static_cast<Window>(id)] = forms::hwndOf(w);
+    return m;
+}
+
+struct TreeWalk {
+    Display* d;
+    bool shapes;
+    std::map<Window, HWND> own;
+    const POINT* only; // just the windows that hold this point (the topmost one at each level)
+
+    void children(WindowNode& parent, Window pw, int ox, int oy, bool inClient)
+    {
+        Window root = 0, up = 0, *kids = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, pw, &root, &up, &kids, &n)) return;
+        std::vector<Window> list(kids, kids + n); // bottom to top
+        if (kids) XFree(kids);
+        if (only) {
+            // From the top down to the first window that takes the point.
+            for (auto it = list.rbegin(); it != list.rend(); ++it) {
+                WindowNode node;
+                if (!read(node, *it, ox, oy, inClient) || !nodeHolds(node, only->x, only->y)) continue;
+                parent.children.push_back(std::move(node));
+                return;
+            }
+            return;
+        }
+        parent.children.reserve(list.size());
+        for (Window k : list) {
+            WindowNode node;
+            if (read(node, k, ox, oy, inClient)) parent.children.push_back(std::move(node));
+        }
+    }
+
+    // One viewable window of input and output with its subtree; false for the others, which
+    // pass the pointer through.
+    bool read(WindowNode& node, Window w, int ox, int oy, bool inClient)
+    {
+        if (only) {
+            // One round trip for the geometry passes over the many windows elsewhere.
+            Window root = 0;
+            int gx = 0, gy = 0;
+            unsigned int gw = 0, gh = 0, gb = 0, depth = 0;
+            if (!XGetGeometry(d, w, &root, &gx, &gy, &gw, &gh, &gb, &depth)) return false;
+            const int l = ox + gx, t = oy + gy;
+            if (only->x < l || only->y < t || only->x >= l + static_cast<int>(gw + 2 * gb) ||
+                only->y >= t + static_cast<int>(gh + 2 * gb))
+                return false;
+        }
+        XWindowAttributes a{};
+        if (!XGetWindowAttributes(d, w, &a) || a.map_state != IsViewable || a.c_class == InputOnly) return false;
+        node.id = static_cast<HWND>(w);
+        node.viewable = true;
+        const int b = a.border_width;
+        node.rect = RECT{ox + a.x, oy + a.y, ox + a.x + a.width + 2 * b, oy + a.y + a.height + 2 * b};
+        if (only && (only->x < node.rect.left || only->x >= node.rect.right || only->y < node.rect.top ||
+                     only->y >= node.rect.bottom))
+            return false;
+        const int ix = ox + a.x + b, iy = oy + a.y + b; // the inside's origin
+        if (auto o = own.find(w); o != own.end()) node.own = o->second;
+        if (!inClient) node.client = hasWmState(d, w);
+        if (shapes) {
+            int count = 0, ordering = 0;
+            // No rectangles (an error, or an empty shape): taken as the whole window.
+            if (XRectangle* r = XShapeGetRectangles(d, w, ShapeBounding, &count, &ordering)) {
+                const bool whole = count == 1 && r[0].x == -b && r[0].y == -b && r[0].width == a.width + 2 * b &&
+                                   r[0].height == a.height + 2 * b;
+                if (!whole)
+                    for (int i = 0; i < count; ++i)
+                        node.shape.push_back(
+                            RECT{ix + r[i].x, iy + r[i].y, ix + r[i].x + r[i].width, iy + r[i].y + r[i].height});
+                XFree(r);
+            }
+        }
+        // Our own windows are looked into by the forms layer.
+        if (!node.own) children(node, w, ix, iy, inClient || node.client);
+        return true;
+    }
+};
+
+WindowTree takeWindowTree(const POINT* only)
+{
+    WindowTree t;
+    InstanceXLock x;
+    if (!x) return t;
+    Display* d = x.display();
+    const Window root = DefaultRootWindow(d);
+    t.root.id = static_cast<HWND>(root);
+    t.root.rect = VirtualScreen();
+    t.root.viewable = true;
+    int ev = 0, er = 0;
+    TreeWalk walk{d, static_cast<bool>(XShapeQueryExtension(d, &ev, &er)), ownTopLevels(), only};
+    walk.children(t.root, root, 0, 0, false);
+    return t;
+}
+
+// The other programs' windows for the forms layer.
+class XForeignWindows final : public forms::ForeignWindows {
+public:
+    HWND windowFromPoint(int x, int y) override
+    {
+        const POINT p{x, y};
+        return takeWindowTree(&p).hit(x, y).window;
+    }
+    bool windowRect(HWND h, RECT* rc) override
+    {
+        if (!exists(h)) return false;
+        *rc = captureSource().GetWindowRect(h);
+        return true;
+    }
+    bool clientRect(HWND h, RECT* rc) override
+    {
+        if (!exists(h)) return false;
+        *rc = captureSource().GetClientRect(h);
+        return true;
+    }
+    HWND parent(HWND h) override { return GetParentWindow(h); }
+
+private:
+    static bool exists(HWND h)
+    {
+        InstanceXLock x;
+        XWindowAttributes a{};
+        return x && h && XGetWindowAttributes(x.display(), static_cast<Window>(h), &a);
+    }
+};
+
 class XCaptureSource final : public CaptureSource {
 public:
     HWND GetForegroundWindow() override
@@ -169,6 +351,13 @@ public:
         if (!viewable(d, w) || !XGetWindowAttributes(d, w, &a)) return {};
         int rx = 0, ry = 0;
         Window child = 0;
+        const Window parent = parentOf(d, w);
+        if (parent && parent != DefaultRootWindow(d) && !hasWmState(d, w)) {
+            // A window inside an application's window (a control): its own rectangle with its
+            // border.
+            XTranslateCoordinates(d, parent, DefaultRootWindow(d), a.x, a.y, &rx, &ry, &child);
+            return RECT{rx, ry, rx + a.width + 2 * a.border_width, ry + a.height + 2 * a.border_width};
+        }
         XTranslateCoordinates(d, w, DefaultRootWindow(d), 0, 0, &rx, &ry, &child);
         long ext[4] = {0, 0, 0, 0}; // left, right, top, bottom
         bool haveExt = false;
@@ -305,6 +494,122 @@ public:
         }
     }
 
+    void SettleScreen() override
+    {
+        // The server carries out what Qt sent (a menu's unmap) and sends the exposures; Qt
+        // paints them; the server draws what Qt painted.
+        for (int i = 0; i < 2; ++i) {
+            syncQt();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        syncQt();
+    }
+
+    POINT GetCursorPos() override
+    {
+        POINT p{0, 0};
+        ::GetCursorPos(&p);
+        return p;
+    }
+
+    void SetCursorPos(int px, int py) override { ::SetCursorPos(px, py); }
+
+    bool GrabKeyboard(HWND wnd) override
+    {
+        QWindow* w = qWindowOf(wnd);
+        if (!w) return false;
+        syncQt(); // the window's map has reached the server
+        return w->setKeyboardGrabEnabled(true);
+    }
+
+    bool GrabPointer(HWND wnd) override
+    {
+        QWindow* w = qWindowOf(wnd);
+        if (!w) return false;
+        syncQt();
+        return w->setMouseGrabEnabled(true);
+    }
+
+    void ReleaseGrabs(HWND wnd) override
+    {
+        if (QWindow* w = qWindowOf(wnd)) {
+            w->setKeyboardGrabEnabled(false);
+            w->setMouseGrabEnabled(false);
+        }
+        syncQt();
+    }
+
+    bool IsTopmost(HWND wnd) override
+    {
+        const Window xw = xWindowOf(wnd);
+        if (!xw) return false;
+        syncQt();
+        InstanceXLock x;
+        if (!x) return false;
+        Display* d = x.display();
+        Window root = 0, parent = 0, *kids = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &kids, &n) || !kids) return false;
+        bool top = false;
+        for (unsigned int i = n; i-- > 0;) {
+            XWindowAttributes a{};
+            if (!XGetWindowAttributes(d, kids[i], &a) || a.map_state == IsUnmapped) continue;
+            top = kids[i] == xw;
+            break;
+        }
+        XFree(kids);
+        return top;
+    }
+
+    void RaiseWindow(HWND wnd) override
+    {
+        const Window xw = xWindowOf(wnd);
+        if (!xw) return;
+        InstanceXLock x;
+        if (x) XRaiseWindow(x.display(), xw);
+    }
+
+    unsigned long long ServerTime() override
+    {
+        // A property change on a window of our own: its notification carries the time.
+        InstanceXLock x;
+        if (!x) return 0;
+        Display* d = x.display();
+        if (!clock_) {
+            XSetWindowAttributes a{};
+            a.event_mask = PropertyChangeMask;
+            clock_ = XCreateWindow(d, DefaultRootWindow(d), -10, -10, 1, 1, 0, 0, InputOnly, CopyFromParent, CWEventMask, &a);
+        }
+        const Atom prop = XInternAtom(d, "GRABBO_TIME", False);
+        XChangeProperty(d, clock_, prop, XA_STRING, 8, PropModeAppend, nullptr, 0);
+        XEvent e{};
+        XWindowEvent(d, clock_, PropertyChangeMask, &e);
+        return e.xproperty.time;
+    }
+
+    std::vector<RECT> Monitors() override
+    {
+        std::vector<RECT> out;
+        for (QScreen* s : QGuiApplication::screens()) {
+            const QRect g = s->geometry();
+            out.push_back(RECT{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+        }
+        if (out.empty()) out.push_back(VirtualScreen());
+        return out;
+    }
+
+    int VirtualKeyOfScanCode(unsigned code) override
+    {
+        refresh();
+        if (code >= 256 || names_.empty()) return 0;
+        const std::string& n = names_[code];
+        if (auto k = keypad().find(n); k != keypad().end()) return numLock_ ? k->second.first : k->second.second;
+        if (auto v = vkByName().find(n); v != vkByName().end()) return v->second;
+        return 0;
+    }
+
+    WindowTree SnapshotWindows() override { return takeWindowTree(nullptr); }
+
 private:
     // One keyboard reading serves a whole tick of 255 questions. While no key is down that is
     // the tick's only request: the NumLock state and the pointer's buttons are asked only when
@@ -394,6 +699,7 @@ private:
     }
 
     std::array<bool, 256> down_{};
+    Window clock_ = 0;
     bool snapToggle_ = false;
     bool numLock_ = false;
     QElapsedTimer read_;
@@ -452,6 +758,15 @@ public:
             return fail(seg);
         }
         return seg;
+    }
+
+    // Whether a segment for a grab of w x h waits.
+    bool waiting(Display* d, int w, int h)
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        for (const ShmSegment* s : free_)
+            if (s->display == d && s->image->width == w && s->image->height == h) return true;
+        return false;
     }
 
     // Back for the next grab of its size; past two waiting ones, freed. One waits for the next
@@ -544,6 +859,20 @@ private:
     ShmSegment* seg_;
 };
 
+void prepareScreenSegment();
+
+// Makes a screen-sized segment ready a little later, unless one waits already.
+void prepareScreenSegmentSoon()
+{
+    static bool scheduled = false;
+    if (scheduled || !QCoreApplication::instance()) return;
+    scheduled = true;
+    QTimer::singleShot(300, QCoreApplication::instance(), [] {
+        scheduled = false;
+        prepareScreenSegment();
+    });
+}
+
 class XScreenSource final : public gdi::ScreenSource {
 public:
     bool grab(int x, int y, int w, int h, uint8_t* out, int stride) override
@@ -623,6 +952,9 @@ public:
             segments().giveBack(seg);
             return nullptr;
         }
+        // The segment now belongs to a picture: the next screen capture finds another one
+        // ready, made while the program is idle.
+        if (w == ra.width && h == ra.height) prepareScreenSegmentSoon();
         try {
             return std::make_shared<ShmStore>(seg);
         } catch (const std::bad_alloc&) {
@@ -652,6 +984,7 @@ void prepareScreenSegment()
     Display* d = lx.display();
     XWindowAttributes ra{};
     if (!XGetWindowAttributes(d, DefaultRootWindow(d), &ra) || ra.width <= 0 || ra.height <= 0) return;
+    if (segments().waiting(d, ra.width, ra.height)) return;
     if (ShmSegment* seg = segments().take(d, ra, ra.width, ra.height)) {
         XShmGetImage(d, DefaultRootWindow(d), seg->image, 0, 0, AllPlanes);
         segments().giveBack(seg);
@@ -692,6 +1025,10 @@ void installScreen()
         // all its pages (tens of milliseconds at 4K): a segment of the screen's size is made
         // and written once soon after start, so the first capture finds one ready.
         if (QCoreApplication::instance()) QTimer::singleShot(400, [] { prepareScreenSegment(); });
+    }
+    if (hasDisplay()) {
+        static XForeignWindows foreign;
+        forms::setForeignWindows(&foreign);
     }
     // Foreign windows (X ids) and the root: a screen context at the window's place.
     gdi::setWindowDCProvider([](HWND wnd, bool whole) -> HDC {

@@ -3,6 +3,7 @@
 
 #include "platform/desktop/InstanceDisplay.h"
 #include "platform/forms/Handles.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace desktop {
 namespace {
@@ -22,6 +24,17 @@ std::optional<RECT>& screenOverride()
 }
 
 bool qtOnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Sends what Qt has queued for the X server (a new window title, say) without waiting for
+// the event loop to do it.
+void flushQtConnection()
+{
+    if (!qtOnX11()) return;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) xcb_flush(c);
+}
+
+[[maybe_unused]] const bool g_flushInstalled = (forms::setWindowSystemFlush(&flushQtConnection), true);
 
 // The X window of a handle: our windows by their top-level widget (only when Qt runs on X),
 // foreign windows as they are. 0 when there is none.
@@ -69,6 +82,14 @@ bool isMapped(Display* d, Window w)
     return XGetWindowAttributes(d, w, &a) && a.map_state != IsUnmapped;
 }
 
+// A window no window manager looks after (override-redirect): it is kept in front by raising
+// it; it never gets the focus.
+bool unmanaged(Display* d, Window w)
+{
+    XWindowAttributes a{};
+    return XGetWindowAttributes(d, w, &a) && a.override_redirect;
+}
+
 } // namespace
 
 void ForceForeground(HWND wnd)
@@ -77,14 +98,16 @@ void ForceForeground(HWND wnd)
         QWidget* top = w->window();
         if (top->isMinimized()) top->showNormal();
         top->raise();
-        top->activateWindow();
+        if (!(top->windowFlags() & Qt::X11BypassWindowManagerHint)) top->activateWindow();
     }
     const Window xw = xWindowOf(wnd);
     if (!xw) return;
     InstanceXLock x;
     if (!x) return;
     Display* d = x.display();
-    if (windowManagerRuns(d)) {
+    if (unmanaged(d, xw)) {
+        XRaiseWindow(d, xw);
+    } else if (windowManagerRuns(d)) {
         sendToRoot(d, xw, "_NET_ACTIVE_WINDOW", 2, CurrentTime, 0, 0);
     } else {
         XRaiseWindow(d, xw);
@@ -103,7 +126,9 @@ void SetTopMost(HWND wnd, bool onTop)
     Display* d = x.display();
     const Atom state = XInternAtom(d, "_NET_WM_STATE", False);
     const Atom above = XInternAtom(d, "_NET_WM_STATE_ABOVE", False);
-    if (isMapped(d, xw)) {
+    if (unmanaged(d, xw)) {
+        if (onTop) XRaiseWindow(d, xw);
+    } else if (isMapped(d, xw)) {
         // _NET_WM_STATE_ADD 1, _NET_WM_STATE_REMOVE 0; source: a normal application.
         sendToRoot(d, xw, "_NET_WM_STATE", onTop ? 1 : 0, static_cast<long>(above), 0, 1);
         if (onTop && !windowManagerRuns(d)) XRaiseWindow(d, xw);

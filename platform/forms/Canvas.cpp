@@ -541,6 +541,19 @@ void Canvas::Cls()
 
 void Canvas::Refresh() { showKeptAgain(true); }
 
+void Canvas::RefreshRect(const RECT& r)
+{
+    const QRect rect = QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)).intersected(QRect(0, 0, width_, height_));
+    if (rect.isEmpty()) return;
+    if (windowOwn()) {
+        // The window keeps pixels of its own: the next transient drawing (a frame drawn again
+        // at once) then costs no copy of the whole kept image.
+        copyKeptToWindow(rect);
+        windowDiff_ -= rect;
+    }
+    windowChanged(RECT{rect.left(), rect.top(), rect.right() + 1, rect.bottom() + 1});
+}
+
 COLORREF Canvas::pick(int64_t color) const
 {
     return translateColor(color < 0 ? foreColor_ : static_cast<uint32_t>(color));

@@ -181,8 +181,10 @@ public:
     // (or less than -1e30) take the picture's own size. rop: a raster operation.
     void PaintPicture(const QImage& picture, double x, double y, double w = 0, double h = 0, double sx = 0,
                       double sy = 0, double sw = 0, double sh = 0, DWORD rop = SRCCOPY);
-    // Shows the kept image on the window again (the transient drawing goes).
+    // Shows the kept image on the window again (the transient drawing goes); RefreshRect does
+    // it for a rectangle of pixels only.
     void Refresh();
+    void RefreshRect(const RECT& r);
 
     // Units.
     int toPixelsX(double v) const;

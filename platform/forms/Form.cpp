@@ -13,6 +13,10 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+#include <QWindow>
+#include <climits>
 #include <cmath>
 
 namespace forms {
@@ -58,6 +62,7 @@ Form::Form(QWidget* parent) : QWidget(parent), canvas_(this, vbTwips)
 {
     canvas_.onChanged = [this](const QRect& r) { repaintWidget(this, r); };
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(true);
 }
 
 Form::~Form()
@@ -121,6 +126,16 @@ void Form::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
     if (modalLoop_) modalLoop_->exit(0);
+}
+
+void Form::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // The window system's exposures of a window of its own become Paint events.
+    if (!exposeWatched_ && isWindow() && windowHandle()) {
+        windowHandle()->installEventFilter(this);
+        exposeWatched_ = true;
+    }
 }
 
 bool Form::Unload() { return requestUnload(vbFormCode); }
@@ -282,6 +297,55 @@ void Form::setWindowState(int state)
     }
 }
 
+void Form::setMousePointer(int pointer)
+{
+    mousePointer_ = pointer;
+    applyCursor();
+}
+
+void Form::setMouseIcon(const QImage& icon, int hotX, int hotY)
+{
+    mouseIcon_ = icon;
+    mouseHot_ = QPoint(hotX, hotY);
+    applyCursor();
+}
+
+void Form::applyCursor()
+{
+    if (mousePointer_ == vbDefault)
+        unsetCursor();
+    else
+        setCursor(cursorFor(mousePointer_, mouseIcon_, mouseHot_));
+}
+
+void Form::invalidate(const RECT* area, bool now)
+{
+    const QRect all(0, 0, std::max(1, width()), std::max(1, height()));
+    const QRect r = area ? QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1)).normalized() & all
+                         : all;
+    if (r.isEmpty()) return;
+    invalid_ += r;
+    if (now) {
+        firePaint();
+        return;
+    }
+    if (paintPending_) return;
+    paintPending_ = true;
+    QTimer::singleShot(0, this, [this] { firePaint(); });
+}
+
+void Form::firePaint()
+{
+    paintPending_ = false;
+    const QRegion region = invalid_;
+    invalid_ = QRegion();
+    // With AutoRedraw on the window shows the kept image already, and no Paint is raised.
+    if (!loaded_ || region.isEmpty() || canvas_.AutoRedraw()) return;
+    fit();
+    for (const QRect& r : region) canvas_.RefreshRect(RECT{r.left(), r.top(), r.right() + 1, r.bottom() + 1});
+    dispatchEvent([this] { Form_Paint(); });
+}
+
 void Form::Refresh()
 {
     touch();
@@ -298,7 +362,8 @@ void Form::paintEvent(QPaintEvent* e)
 {
     fit();
     QPainter p(this);
-    canvas_.paint(p, 0, 0, e->rect());
+    // Part by part: a frame's four thin strips are not its whole box.
+    for (const QRect& r : e->region()) canvas_.paint(p, 0, 0, r);
 }
 
 void Form::resizeEvent(QResizeEvent*)
@@ -320,6 +385,18 @@ void Form::changeEvent(QEvent* e)
 
 bool Form::keyDown(QKeyEvent* e, bool press)
 {
+    struct KeyOfEvent {
+        Form& f;
+        unsigned scan;
+        unsigned long long time;
+        ~KeyOfEvent()
+        {
+            f.keyScanCode_ = scan;
+            f.keyTimestamp_ = time;
+        }
+    } before{*this, keyScanCode_, keyTimestamp_};
+    keyScanCode_ = e->nativeScanCode();
+    keyTimestamp_ = e->timestamp();
     int code = vbKeyCode(e->key());
     const int shift = shiftMask(e->modifiers());
     if (press) {
@@ -346,6 +423,11 @@ bool Form::passedOn(const QEvent* e, const QWidget* w) const
 
 bool Form::eventFilter(QObject* watched, QEvent* e)
 {
+    if (e->type() == QEvent::Expose && watched == windowHandle()) {
+        // Exposures are rare (the first showing, a window above that goes): the whole window.
+        if (windowHandle()->isExposed() && !canvas_.AutoRedraw()) invalidate(nullptr);
+        return false;
+    }
     if (keyPreview_ && (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) && watched != this) {
         auto* w = qobject_cast<QWidget*>(watched);
         if (w && w != this && w->window() == window() && isAncestorOf(w)) {

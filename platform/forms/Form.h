@@ -14,9 +14,16 @@
 // - KeyPreview: the form sees the key events of its controls before they do; a handler that
 //   sets KeyCode (KeyAscii) to 0 swallows the key.
 // - Like a picture box, a form has a kept image and the drawing methods (Canvas.h).
+// - Paint: an invalidated area (RedrawWindow, or the window system exposing the window, its
+//   first showing included) shows the kept image again, and one Form_Paint follows once the
+//   events in hand are done, however many invalidations came before it. Only while
+//   AutoRedraw is off, as the kept image stands for itself otherwise.
+// - Mouse moves reach Form_MouseMove also with no button down.
 #include "platform/forms/Canvas.h"
 
 #include <QImage>
+#include <QPoint>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -78,6 +85,23 @@ public:
 
     Canvas& canvas() { touch(); fit(); return canvas_; }
 
+    // The mouse pointer over the form (the runtime's numbers; 99 custom with MouseIcon, whose
+    // hot spot is given, or the picture's centre).
+    int MousePointer() const { return mousePointer_; }
+    void setMousePointer(int pointer);
+    const QImage& MouseIcon() const { return mouseIcon_; }
+    void setMouseIcon(const QImage& icon, int hotX = -1, int hotY = -1);
+
+    // RedrawWindow with RDW_INVALIDATE: the area (pixels of the inner area; null: all of it)
+    // shows the kept image again and a Paint follows (see above). `now`: at once.
+    void invalidate(const RECT* area, bool now = false);
+
+    // The native scan code of the key event being handled (0 outside a key event, or when the
+    // window system gives none).
+    unsigned keyScanCode() const { return keyScanCode_; }
+    // The window system's time of that key event (0 outside one).
+    unsigned long long keyTimestamp() const { return keyTimestamp_; }
+
     // DrawSurface
     HWND hWnd() const override;
     bool AutoRedraw() const override { return canvas_.AutoRedraw(); }
@@ -116,9 +140,12 @@ protected:
     void mouseMoveEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void hideEvent(QHideEvent*) override;
+    void showEvent(QShowEvent*) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
+    void firePaint();
+    void applyCursor();
     void fit();
     bool keyDown(QKeyEvent* e, bool press); // true: swallowed
     // The key event the preview saw last. A control that leaves a key makes Qt pass the same
@@ -138,6 +165,14 @@ private:
     bool keyPreview_ = false;
     bool unloading_ = false;
     QEventLoop* modalLoop_ = nullptr;
+    int mousePointer_ = 0;
+    QImage mouseIcon_;
+    QPoint mouseHot_{-1, -1};
+    QRegion invalid_;
+    bool paintPending_ = false;
+    bool exposeWatched_ = false;
+    unsigned keyScanCode_ = 0;
+    unsigned long long keyTimestamp_ = 0;
 };
 
 } // namespace forms

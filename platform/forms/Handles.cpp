@@ -1,5 +1,8 @@
 #include "platform/forms/Handles.h"
 
+#include "platform/forms/Form.h"
+#include "platform/gdi/GdiDraw.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QHash>
@@ -86,6 +89,16 @@ RECT screenRect(const QWidget* w)
 
 void setForeignWindows(ForeignWindows* f) { gForeign = f; }
 
+HWND childWindowFromPoint(HWND topHandle, POINT pt)
+{
+    QWidget* top = widgetOf(topHandle);
+    if (!top) return 0;
+    QWidget* w = top->childAt(top->mapFromGlobal(QPoint(pt.x, pt.y)));
+    // Windowless widgets and the insides of owner-drawn controls belong to their container.
+    QWidget* hit = windowedAncestor(w ? w : top);
+    return hwndOf(hit ? hit : top);
+}
+
 } // namespace forms
 
 using namespace forms;
@@ -94,17 +107,10 @@ extern "C" {
 
 HWND WindowFromPoint(POINT pt)
 {
-    const QPoint p(pt.x, pt.y);
-    // The topmost of our visible windows under the point, then its deepest child there.
-    QWidget* top = QApplication::topLevelAt(p);
-    if (top) {
-        QWidget* w = top->childAt(top->mapFromGlobal(p));
-        // Windowless widgets and the insides of owner-drawn controls belong to their container.
-        QWidget* hit = windowedAncestor(w ? w : top);
-        if (!hit) hit = top;
-        return hwndOf(hit);
-    }
-    return gForeign ? gForeign->windowFromPoint(pt.x, pt.y) : 0;
+    if (gForeign) return gForeign->windowFromPoint(pt.x, pt.y);
+    // Only our own windows are known: the topmost of them under the point.
+    QWidget* top = QApplication::topLevelAt(QPoint(pt.x, pt.y));
+    return top ? childWindowFromPoint(hwndOf(top), pt) : 0;
 }
 
 BOOL GetCursorPos(POINT* pt)
@@ -113,6 +119,12 @@ BOOL GetCursorPos(POINT* pt)
     const QPoint p = QCursor::pos();
     pt->x = p.x();
     pt->y = p.y();
+    return 1;
+}
+
+BOOL SetCursorPos(int x, int y)
+{
+    QCursor::setPos(x, y);
     return 1;
 }
 
@@ -196,6 +208,25 @@ BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint)
         w->setGeometry(x, y, width, height);
     }
     if (repaint) w->update();
+    return 1;
+}
+
+BOOL RedrawWindow(HWND wnd, const RECT* rc, HRGN rgn, UINT flags)
+{
+    QWidget* w = widgetOf(wnd);
+    if (!w) return 0;
+    RECT box{};
+    const RECT* area = rc;
+    if (!area && rgn && GetRgnBox(rgn, &box) != 0) area = &box;
+    if (!(flags & (RDW_INVALIDATE | RDW_UPDATENOW))) return 1;
+    if (auto* f = dynamic_cast<Form*>(w)) {
+        f->invalidate(area, (flags & RDW_UPDATENOW) != 0);
+        return 1;
+    }
+    if (area)
+        w->update(QRect(QPoint(area->left, area->top), QPoint(area->right - 1, area->bottom - 1)).normalized());
+    else
+        w->update();
     return 1;
 }
 

@@ -35,11 +35,19 @@ QWidget* windowedAncestor(QWidget* w);
 // The widget's rectangle on the screen (frame excluded: Qt does not own the frame).
 RECT screenRect(const QWidget* w);
 
-// Foreign windows: the desktop layer installs a fallback for handles and points this layer
-// does not know (the capture layer's X windows). Without one they fail.
+// The deepest visible windowed widget of the top-level window `top` at the screen point;
+// `top` itself where none of its children is (its frame included); 0 for no such window.
+HWND childWindowFromPoint(HWND top, POINT pt);
+
+// Foreign windows: the desktop layer installs the source of the handles this layer does not
+// know (X windows of other programs) and of the stacking order of all windows on the screen.
+// Without one, handles of other programs fail and only this program's windows are found.
 struct ForeignWindows {
     virtual ~ForeignWindows() = default;
-    virtual HWND windowFromPoint(int x, int y) = 0;                 // 0: none
+    // The window under the point in the stacking order of the screen: another program's window
+    // (or the desktop), or where one of this program's top-level windows lies topmost, the
+    // deepest windowed widget there (childWindowFromPoint).
+    virtual HWND windowFromPoint(int x, int y) = 0;
     virtual bool windowRect(HWND h, RECT* rc) = 0;
     virtual bool clientRect(HWND h, RECT* rc) = 0;
     virtual HWND parent(HWND h) = 0;
@@ -49,12 +57,16 @@ void setForeignWindows(ForeignWindows* f);
 } // namespace forms
 
 extern "C" {
-// The point is in screen pixels. A point over one of this program's visible windows gives
-// the deepest windowed widget there; elsewhere the foreign-window source answers (0 without).
+// The point is in screen pixels. The topmost window there in the stacking order: over one of
+// this program's windows the deepest windowed widget, over another program's window that
+// window (from the foreign-window source). Without the source only this program's windows are
+// found (0 elsewhere).
 HWND WindowFromPoint(POINT pt);
 // The pointer's place on the screen in pixels (on X11 a round trip to the server; the
-// offscreen platform keeps the place QCursor::setPos gave it).
+// offscreen platform keeps the place QCursor::setPos gave it), and moving it there on the
+// server as if the user had (not synthetic input).
 BOOL GetCursorPos(POINT* pt);
+BOOL SetCursorPos(int x, int y);
 BOOL GetWindowRect(HWND wnd, RECT* rc);
 BOOL GetClientRect(HWND wnd, RECT* rc);
 HWND GetParent(HWND wnd);
@@ -64,4 +76,10 @@ BOOL ScreenToClient(HWND wnd, POINT* pt);
 BOOL ClientToScreen(HWND wnd, POINT* pt);
 // x, y relative to the parent's client area (the screen for a top-level window).
 BOOL MoveWindow(HWND wnd, int x, int y, int width, int height, BOOL repaint);
+
+// RedrawWindow of a form: RDW_INVALIDATE marks the rectangle (client pixels; with neither a
+// rectangle nor a region, the whole window) for repainting: it shows the kept image again and
+// a Paint follows; RDW_UPDATENOW paints at once. Other windows of this program repaint.
+enum : UINT { RDW_INVALIDATE = 0x1, RDW_UPDATENOW = 0x100 };
+BOOL RedrawWindow(HWND wnd, const RECT* rc, HRGN rgn, UINT flags);
 }

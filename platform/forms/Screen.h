@@ -40,6 +40,17 @@ QString Title();
 // Processes the pending events of the user-interface thread and returns.
 void DoEvents();
 
+// One pixel of the program is one pixel of the screen, whatever the screen's DPI or a scale
+// asked for in the environment: pictures, captures and the overlays count real pixels.
+// Called once before the QApplication is made (every program and test main does); inline, so
+// that a main that links nothing of this layer can call it.
+inline void fixPixelScale()
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qunsetenv("QT_SCALE_FACTOR");
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+}
+
 // The clipboard as the program uses it: bitmaps in, bitmaps out.
 namespace Clipboard {
 enum Format : int { vbCFText = 1, vbCFBitmap = 2, vbCFDIB = 8 };

@@ -12,6 +12,7 @@
 #include "platform/com/SelfRegistration.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
@@ -474,20 +475,32 @@ TEST_F(MainTest, OptionsArePutIntoTheWindow)
 TEST_F(MainTest, ApplyingTheOptionsSetsAndRemovesTheShellVerbOfAllFourteenExtensions)
 {
     using namespace Registry;
-    for (const char* ext : {".bmp", ".png", ".dib"})
+    const char* const extensions[] = {".bmp", ".jpg", ".gif", ".jpeg", ".wmf", ".emf", ".ico",
+                                      ".cur", ".pcx", ".png", ".tga", ".psd", ".wbmp", ".dib"};
+    ASSERT_EQ(app::pictureExtensions.split(u';').size(), 14);
+    // Each extension names a file type of its own; one more type that is no picture.
+    for (const char* ext : extensions)
         RegSetStr(HKEY_CLASSES_ROOT, QString::fromLatin1(ext), QString(), QString::fromLatin1(ext + 1) + "file");
-    auto command = [](const char* progId) {
-        return RegGetStr(HKEY_CLASSES_ROOT, QString::fromLatin1(progId) + QStringLiteral("\\shell\\Grabbo!Edit\\command"),
-                         QString());
-    };
+    RegSetStr(HKEY_CLASSES_ROOT, QStringLiteral(".txt"), QString(), QStringLiteral("txtfile"));
+    const QString verb = QStringLiteral("\\shell\\Grabbo!Edit");
+    auto progId = [](const char* ext) { return QString::fromLatin1(ext + 1) + QStringLiteral("file"); };
+    auto caption = [&](const QString& id) { return RegGetStr(HKEY_CLASSES_ROOT, id + verb, QString()); };
+    auto command = [&](const QString& id) { return RegGetStr(HKEY_CLASSES_ROOT, id + verb + QStringLiteral("\\command"), QString()); };
     auto m = load();
-    for (const char* id : {"bmpfile", "pngfile", "dibfile"}) {
-        EXPECT_EQ(command(id), ShellVerbCommand()) << id;
-        EXPECT_FALSE(command(id).isEmpty()) << id;
+    ASSERT_FALSE(ShellVerbCommand().isEmpty());
+    for (const char* ext : extensions) {
+        EXPECT_EQ(command(progId(ext)), ShellVerbCommand()) << ext;
+        EXPECT_EQ(caption(progId(ext)), QStringLiteral("Открыть в Grabbo!")) << ext;
     }
+    EXPECT_TRUE(command(QStringLiteral("txtfile")).isEmpty());
     ModOPC::WriteOpt(QStringLiteral("Associatons"), QStringLiteral("0"));
     m->subOpcChange();
-    for (const char* id : {"bmpfile", "pngfile", "dibfile"}) EXPECT_TRUE(command(id).isEmpty()) << id;
+    for (const char* ext : extensions) {
+        EXPECT_TRUE(command(progId(ext)).isEmpty()) << ext;
+        EXPECT_TRUE(caption(progId(ext)).isEmpty()) << ext;
+        // The file type itself stays.
+        EXPECT_EQ(RegGetStr(HKEY_CLASSES_ROOT, QString::fromLatin1(ext), QString()), progId(ext)) << ext;
+    }
 }
 
 TEST_F(MainTest, ApplyingTheOptionsShowsTheDelayAndTrimsTheRecentMenu)

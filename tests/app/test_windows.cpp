@@ -14,9 +14,11 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,8 +96,8 @@ protected:
         sound::setOutput(sound::Output::Silent);
         const RECT screen{0, 0, 1280, 1024};
         desktop::setVirtualScreenOverride(&screen);
-        const QString build = testing_support::buildProgramFolder();
-        if (build.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
+        const QString build = testing_support::requireBuildFolder();
+        if (build.isEmpty()) return;
         QFile f(build + QStringLiteral("/Russian.lng"));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         home.write(QStringLiteral("Russian.lng"), f.readAll());

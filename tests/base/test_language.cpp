@@ -106,6 +106,40 @@ TEST(LanguageFile, ThreeFailuresShowOneBox)
     EXPECT_EQ(boxes.count(), 1u);
 }
 
+// The index n + 8 + section is checked against both ends of the file, and n + 8 is worked out
+// in 16 bits: on a file long enough for index 32767, n = 32760 still overflows.
+TEST(LanguageFile, TheIndexAtTheEndsOfTheFileAndOfSixteenBits)
+{
+    const struct {
+        const char* what;
+        int lines;
+        vb::Integer n;
+        vb::Long section;
+        QString text; // empty: the error box
+    } cases[] = {
+        {"the last line", 20, 12, -1, QStringLiteral("L20")},
+        {"index == size", 20, 13, -1, QString()},
+        {"index == size through the section", 20, 2, 10, QString()},
+        {"the first line", 20, -7, -1, QStringLiteral("L1")},
+        {"index -1", 20, -8, -1, QString()},
+        {"n + 8 = 32767", 32775, 32759, -1, QStringLiteral("L32767")},
+        {"n + 8 = 32768 overflows though the line exists", 32775, 32760, -1, QString()},
+        {"n + 8 = 32768 with a section that would bring it back", 32775, 32760, -100, QString()},
+        {"a section beyond 16 bits", 32775, 1, 32765, QStringLiteral("L32775")},
+    };
+    TempHome home;
+    QByteArray big;
+    for (const auto& c : cases) {
+        FakeMsgBox boxes;
+        resetLanguage();
+        if (c.lines == 32775 && big.isEmpty()) big = numberedFile(32775);
+        load(home, c.lines == 32775 ? big : numberedFile(c.lines));
+        ASSERT_EQ(LngLines.size(), c.lines) << c.what;
+        EXPECT_EQ(LngText(c.n, c.section), c.text) << c.what;
+        EXPECT_EQ(boxes.count(), c.text.isEmpty() ? 1u : 0u) << c.what;
+    }
+}
+
 TEST(LanguageFile, MissingFileGivesEmptyTextsAndOneBox)
 {
     TempHome home;

@@ -71,6 +71,10 @@ TEST(SettingsFile, ReadTable)
         {"Cyrillic values in Windows-1251", "\xea\xeb\xfe\xf7\x95\xe7\xed\xe0\xf7\xe5\xed\xe8\xe5\r\n\r\n",
          [] { return ReadOpt(QStringLiteral("КЛЮЧ"), {}); }, "\xea\xeb\xfe\xf7\x95\xe7\xed\xe0\xf7\xe5\xed\xe8\xe5\r\n\r\n",
          QStringLiteral("значение")},
+        {"a Cyrillic key in capitals in the file matches", "\xca\xcb\xde\xd7\x95\xe4\xe0\r\n\r\n", // КЛЮЧ•да
+         [] { return ReadOpt(QStringLiteral("ключ"), {}); }, "\xca\xcb\xde\xd7\x95\xe4\xe0\r\n\r\n", QStringLiteral("да")},
+        {"Ё outside the run of the other capitals", "\xa8\xc6\x95" "1\r\n\r\n", // ЁЖ
+         [] { return ReadOpt(QStringLiteral("ёж"), {}); }, "\xa8\xc6\x95" "1\r\n\r\n", QStringLiteral("1")},
         {"invalid keys give the default", "a\x95" "1\r\n\r\n",
          [] { return ReadOpt(QString(), QStringLiteral("d")) + ReadOpt(QStringLiteral("a\u2022"), QStringLiteral("e")) +
                      ReadOpt(QStringLiteral("a\r"), QStringLiteral("f")); },
@@ -104,6 +108,9 @@ TEST(SettingsFile, WriteTable)
         {"Cyrillic value", "\r\n",
          [] { WriteOpt(QStringLiteral("Путь"), QStringLiteral("Рисунок")); return QString(); },
          "\xef\xf3\xf2\xfc\x95\xd0\xe8\xf1\xf3\xed\xee\xea\r\n\r\n", {}},
+        {"a Cyrillic key in capitals is found and written in lower case", "\xca\xcb\xde\xd7\x95old\r\n\xa8\xc6\x95" "1\r\n\r\n",
+         [] { WriteOpt(QStringLiteral("Ключ"), QStringLiteral("new")); return QString(); },
+         "\xea\xeb\xfe\xf7\x95new\r\n\xb8\xe6\x95" "1\r\n\r\n", {}},
         {"empty key writes nothing", "a\x95" "1\r\n\r\n", [] { WriteOpt(QString(), QStringLiteral("v")); return QString(); },
          "a\x95" "1\r\n\r\n", {}},
     });

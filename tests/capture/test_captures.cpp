@@ -331,6 +331,34 @@ TEST(Chords, RewriteTable)
     for (const Case& c : cases) EXPECT_EQ(capture::Captures::RewriteChord(QString::fromLatin1(c.raw)), QString::fromLatin1(c.chord)) << c.raw;
 }
 
+// Each row of the rewrite on its own: the modifier codes become their names, the left and right
+// modifiers and the two outer mouse buttons go, the keypad digits and the keypad minus and plus
+// become the keys of the main block. Other codes stay as they are.
+TEST(Chords, EveryRowOfTheRewrite)
+{
+    struct Row {
+        const char* raw;
+        const char* chord;
+    } rows[] = {
+        {"+17+", "+Ctrl+"},  {"+16+", "+Shift+"}, {"+18+", "+Alt+"}, {"+160+", "+"},   {"+161+", "+"},
+        {"+162+", "+"},      {"+163+", "+"},      {"+164+", "+"},    {"+165+", "+"},   {"+96+", "+48+"},
+        {"+97+", "+49+"},    {"+98+", "+50+"},    {"+99+", "+51+"},  {"+100+", "+52+"}, {"+101+", "+53+"},
+        {"+102+", "+54+"},   {"+103+", "+55+"},   {"+104+", "+56+"}, {"+105+", "+57+"}, {"+109+", "+189+"},
+        {"+107+", "+187+"},  {"+1+", "+"},        {"+2+", "+"},
+        // not rows of the table
+        {"+4+", "+4+"},      {"+106+", "+106+"},  {"+110+", "+110+"}, {"+111+", "+111+"}, {"+49+", "+49+"},
+        {"+189+", "+189+"},  {"+19+", "+19+"},    {"+166+", "+166+"},
+    };
+    for (const Row& r : rows)
+        EXPECT_EQ(capture::Captures::RewriteChord(QString::fromLatin1(r.raw)), QString::fromLatin1(r.chord)) << r.raw;
+    // With Ctrl before it, as a chord comes (a chord holds each key once).
+    for (const Row& r : rows) {
+        if (QLatin1String(r.raw) == QLatin1String("+17+")) continue;
+        const QString raw = QStringLiteral("+17") + QString::fromLatin1(r.raw);
+        EXPECT_EQ(capture::Captures::RewriteChord(raw), QStringLiteral("+Ctrl") + QString::fromLatin1(r.chord)) << raw.toStdString();
+    }
+}
+
 TEST_F(Captures, ChordsAct)
 {
     struct Case {

@@ -13,6 +13,8 @@
 #include "platform/gdi/PixelMemory.h"
 #include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/KeyboardLayout.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -29,20 +31,11 @@
 #include "tests/support/X11Pattern.h"
 
 using testing_support::FakeCaptureHost;
+using testing_support::pump;
 
 namespace {
 
 uint32_t patternAt(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y * 3) & 255); }
-
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
 
 bool run(const QStringList& args)
 {
@@ -104,16 +97,6 @@ private:
     return ::testing::AssertionSuccess();
 }
 
-struct LanguageHome {
-    testing_support::TempHome home;
-    LanguageHome()
-    {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
-    }
-};
-
 class CapturesX11 : public ::testing::Test {
 protected:
     CapturesX11() : cap(host)
@@ -126,7 +109,7 @@ protected:
     int documents() const { return host.docs.top + 1; }
     QImage lastPicture() { return host.docs.docList.at(host.docs.top)->im().Image().convertToFormat(QImage::Format_RGB32); }
 
-    LanguageHome language;
+    testing_support::LanguageHome language;
     testing_support::FakeMsgBox boxes;
     FakeCaptureHost host;
     capture::Captures cap;
@@ -275,20 +258,22 @@ TEST_F(CapturesX11, ChordMakesOneDocumentAlsoWithARussianLayout)
         const char* layout;
         const char* keys;
     } cases[] = {{"us", "ctrl+shift+f"}, {"ru", "ctrl+shift+Cyrillic_a"}};
+    // The layout of the server and the keys come back on every way out, a failed ASSERT too.
+    testing_support::KeptKeyboardLayout kept;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layout);
         ASSERT_TRUE(run({"setxkbmap", "-layout", QString::fromLatin1(c.layout)}));
         pump(100);
         const int before = documents();
-        ASSERT_TRUE(run({"xdotool", "keydown", QString::fromLatin1(c.keys)}));
+        testing_support::HeldKeys keys(QString::fromLatin1(c.keys));
+        ASSERT_TRUE(keys.press());
         poll(cap, 150);
-        ASSERT_TRUE(run({"xdotool", "keyup", QString::fromLatin1(c.keys)}));
+        ASSERT_TRUE(keys.release());
         poll(cap, 100);
         EXPECT_EQ(documents() - before, 1);
         const RECT vs = desktop::VirtualScreen();
         EXPECT_EQ(lastPicture().size(), QSize(vs.right, vs.bottom));
     }
-    run({"setxkbmap", "-layout", "us"});
 }
 
 TEST_F(CapturesX11, PrintScreenMakesOneDocumentOfTheScreen)
@@ -297,9 +282,10 @@ TEST_F(CapturesX11, PrintScreenMakesOneDocumentOfTheScreen)
     const POINT o = desktop::captureSource().ClientOrigin(win.hwnd());
     poll(cap, 50);
     const int before = documents();
-    ASSERT_TRUE(run({"xdotool", "keydown", "Print"}));
+    testing_support::HeldKeys print(QStringLiteral("Print"));
+    ASSERT_TRUE(print.press());
     poll(cap, 100);
-    ASSERT_TRUE(run({"xdotool", "keyup", "Print"}));
+    ASSERT_TRUE(print.release());
     poll(cap, 100);
     ASSERT_EQ(documents() - before, 1);
     const RECT vs = desktop::VirtualScreen();

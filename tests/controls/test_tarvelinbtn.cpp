@@ -6,6 +6,7 @@
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
+#include "tests/support/Errors.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -234,12 +235,7 @@ TEST(TarvelinBtn, InFocusIsReadOnly)
     EXPECT_EQ(boxes.last().icon(), forms::vbCritical);
     EXPECT_FALSE(b.InFocus());
     b.setUserMode(false);
-    try {
-        b.setInFocus(true);
-        FAIL() << "no error in design mode";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 387);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { b.setInFocus(true); }), 387);
     EXPECT_THROW(b.setFontBold(true), vb::RuntimeError);
     EXPECT_FALSE(b.FontBold());
 }
@@ -323,12 +319,7 @@ TEST(TarvelinBtnStore, DesignModeRefusesTheFontSetters)
     };
     const forms::Font before = b.Font();
     for (const auto& set : setters) {
-        try {
-            set();
-            ADD_FAILURE() << "no error";
-        } catch (const vb::RuntimeError& e) {
-            EXPECT_EQ(e.number(), 387);
-        }
+        EXPECT_EQ(testing_support::errorOf([&] { set(); }), 387);
     }
     EXPECT_EQ(b.Font(), before);
     EXPECT_FALSE(host.anyChanged());

@@ -11,6 +11,8 @@
 #include "controls/cPicInMenu.h"
 #include "controls/picLogo.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -56,6 +58,7 @@ TarvelinBtn* button(QWidget* parent, const QString& caption, int x, int y)
 
 int main(int argc, char** argv)
 {
+    forms::fixPixelScale();
     QApplication app(argc, argv);
     QString shot;
     const QStringList args = app.arguments();

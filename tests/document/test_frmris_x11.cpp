@@ -1,31 +1,29 @@
 // A document window in the real main window on an X server: a 640 x 480 hand-off picture
 // becomes a document with its size in the caption, scroll bars in a window smaller than the
-// picture, and the picture's own pixels in the viewport; a pencil stroke drawn with the
-// pointer through xdotool, taken back with Ctrl+Z and forward with Ctrl+Y.
+// picture, and the picture's own pixels in the viewport as the X server shows them; a pencil
+// stroke drawn with the pointer through xdotool, taken back with Ctrl+Z and forward with Ctrl+Y.
 #include "app/Main.h"
 
 #include "document/frmRis.h"
 #include "platform/forms/PictureBox.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
-#include <QScreen>
 #include <QScrollBar>
 #include <gtest/gtest.h>
+// Xlib after GoogleTest and Qt: its macros clash with names inside them.
+#include "tests/support/X11Screen.h"
+
+using testing_support::pump;
+using testing_support::screenPixels;
 
 namespace {
-
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
 
 void xdotool(const QStringList& args)
 {
@@ -35,13 +33,14 @@ void xdotool(const QStringList& args)
 void pointerTo(QPoint p)
 {
     xdotool({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-    settle(40);
+    pump(40);
 }
 
-// The colour the screen shows at a global point.
+// The colour the X server shows at a global point.
 QRgb onScreen(QPoint p)
 {
-    return QGuiApplication::primaryScreen()->grabWindow(0, p.x(), p.y(), 1, 1).toImage().pixel(0, 0) & 0xFFFFFF;
+    const QImage px = screenPixels(QRect(p, QSize(1, 1)));
+    return px.isNull() ? 0xFF000000u : px.pixel(0, 0) & 0xFFFFFF;
 }
 
 // Some pixel of the 3 x 3 square around (x, y) has the colour.
@@ -66,7 +65,7 @@ TEST_F(DocumentOnX11, APictureFromTempPicShowsWithItsSizeAndScrollBars)
     Main m;
     m.resize(900, 700);
     m.show();
-    settle(300);
+    pump(300);
 
     // A picture with a red left half and a blue right half.
     QImage img(640, 480, QImage::Format_RGB32);
@@ -81,7 +80,7 @@ TEST_F(DocumentOnX11, APictureFromTempPicShowsWithItsSizeAndScrollBars)
     doc->setcX = 0;
     doc->setcY = 0;
     doc->Show();
-    settle(500);
+    pump(500);
 
     EXPECT_EQ(doc->Caption(), QStringLiteral("[640 x 480]"));
     EXPECT_TRUE(doc->isVisible());
@@ -90,14 +89,29 @@ TEST_F(DocumentOnX11, APictureFromTempPicShowsWithItsSizeAndScrollBars)
     EXPECT_EQ(m.ActiveDocument(), doc);
     EXPECT_EQ(doc->Hs().maximum(), 640 - static_cast<int>(doc->Pic().ScaleWidth()));
 
-    // What the screen shows inside the viewport is the picture.
-    const QImage shot = doc->grab().toImage();
-    const QPoint inView = doc->Pic().mapTo(doc, QPoint(10, 10));
-    EXPECT_EQ(QColor(shot.pixel(inView)), QColor(255, 0, 0));
+    // What the screen shows inside the viewport is the picture: red at its left edge, blue at
+    // the right once scrolled there.
+    const QRect view(doc->Pic().mapToGlobal(QPoint(0, 0)), doc->Pic().size());
+    ASSERT_GT(view.width(), 20);
+    const QImage left = screenPixels(view);
+    ASSERT_FALSE(left.isNull()) << "the viewport lies outside the screen";
+    EXPECT_EQ(left.pixel(10, 10), qRgb(255, 0, 0));
+    EXPECT_EQ(left.pixel(view.width() - 11, view.height() - 11), qRgb(255, 0, 0));
     doc->Hs().setValue(doc->Hs().maximum());
-    settle(100);
-    const QImage shot2 = doc->grab().toImage();
-    EXPECT_EQ(QColor(shot2.pixel(inView)), QColor(0, 0, 255));
+    pump(300);
+    const QImage right = screenPixels(view);
+    EXPECT_EQ(right.pixel(10, 10), qRgb(0, 0, 255));
+    EXPECT_EQ(right.pixel(view.width() - 11, view.height() - 11), qRgb(0, 0, 255));
+    // Scrolled by s pixels, the view's column x shows the picture's column s + x: with the red
+    // half's edge in the middle of the view, red ends just before the view's column 320 - s.
+    const int s = 320 - view.width() / 2;
+    ASSERT_GT(s, 0);
+    ASSERT_LE(s, doc->Hs().maximum());
+    doc->Hs().setValue(s);
+    pump(300);
+    const QImage middle = screenPixels(view);
+    EXPECT_EQ(middle.pixel(320 - s - 1, 10), qRgb(255, 0, 0)) << s;
+    EXPECT_EQ(middle.pixel(320 - s, 10), qRgb(0, 0, 255)) << s;
 
     const QByteArray dir = qgetenv("GRABBO_SCREENSHOT_DIR");
     if (!dir.isEmpty()) m.grab().save(QString::fromUtf8(dir) + QStringLiteral("/document.png"));
@@ -110,7 +124,7 @@ TEST_F(DocumentOnX11, APencilStrokeFollowsThePointerOutAndBackAndTheKeysUndoAndR
     m.resize(1000, 800);
     m.show();
     m.activateWindow();
-    settle(400);
+    pump(400);
 
     QImage white(400, 300, QImage::Format_RGB32);
     white.fill(Qt::white);
@@ -122,7 +136,7 @@ TEST_F(DocumentOnX11, APencilStrokeFollowsThePointerOutAndBackAndTheKeysUndoAndR
     auto* sub = qobject_cast<QMdiSubWindow*>(doc->parentWidget());
     sub->resize(sub->size() - doc->size() + QSize(480, 380));
     m.mdi->setActiveSubWindow(sub);
-    settle(400);
+    pump(400);
     ASSERT_FALSE(doc->Hs().isVisible());
 
     ASSERT_TRUE(m.ToolValue(document::Tool::iPenc));
@@ -131,11 +145,11 @@ TEST_F(DocumentOnX11, APencilStrokeFollowsThePointerOutAndBackAndTheKeysUndoAndR
     const QPoint origin = doc->im().mapToGlobal(QPoint(0, 0));
     pointerTo(origin + QPoint(20, 20));
     xdotool({QStringLiteral("mousedown"), QStringLiteral("1")});
-    settle(40);
+    pump(40);
     for (QPoint p : {QPoint(100, 50), QPoint(200, 80), QPoint(450, 80), QPoint(470, 200), QPoint(300, 150)})
         pointerTo(origin + p);
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
-    settle(300);
+    pump(300);
 
     const QImage drawn = doc->im().Image();
     EXPECT_TRUE(near(drawn, 20, 20, ink));
@@ -150,13 +164,13 @@ TEST_F(DocumentOnX11, APencilStrokeFollowsThePointerOutAndBackAndTheKeysUndoAndR
     if (!dir.isEmpty()) m.grab().save(QString::fromUtf8(dir) + QStringLiteral("/stroke.png"));
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+z")});
-    settle(300);
+    pump(300);
     EXPECT_EQ(doc->im().Image(), white.convertToFormat(doc->im().Image().format()));
     EXPECT_EQ(onScreen(origin + QPoint(20, 20)), 0xFFFFFFu);
     EXPECT_FALSE(doc->bIsEdit);
 
     xdotool({QStringLiteral("key"), QStringLiteral("ctrl+y")});
-    settle(300);
+    pump(300);
     EXPECT_EQ(doc->im().Image(), drawn);
     EXPECT_EQ(onScreen(origin + QPoint(20, 20)), drawn.pixel(20, 20) & 0xFFFFFF);
     EXPECT_TRUE(doc->bIsEdit);

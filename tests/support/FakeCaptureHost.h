@@ -23,7 +23,11 @@ public:
     HWND MainHwnd() override { return 0x40000001; }
     void MinimizeMain() override { ++minimised; }
     bool MainIsForeground() override { return foreground; }
-    void PlaySound(int slot) override { sounds.push_back(slot); }
+    void PlaySound(int slot) override
+    {
+        sounds.push_back(slot);
+        if (soundFails) vb::Raise(vb::errInvalidCall, QStringLiteral("sound"));
+    }
     void ClickMenu(const QString& name) override
     {
         clicks.push_back(name);
@@ -41,9 +45,10 @@ public:
     }
     bool PictureBeingOpened() override { return opening; }
     vb::Integer& snapKeyState() override { return snap; }
+    QImage SelWin() override { return selWin; }
 
     FakeDocumentHost docs;
-    bool cursor = false, minimize = false, foreground = true, overlayFails = false;
+    bool cursor = false, minimize = false, foreground = true, overlayFails = false, soundFails = false;
     bool opening = false; // a picture is being opened
     vb::Long milSec = 1, delay = 0;
     QString delayText = QStringLiteral("0");
@@ -53,6 +58,7 @@ public:
     std::vector<QString> clicks;
     std::function<void()> onClick;
     vb::Integer snap = 0;
+    QImage selWin;
 };
 
 } // namespace testing_support

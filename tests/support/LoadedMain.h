@@ -7,6 +7,7 @@
 #include "document/frmRis.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"

@@ -4,6 +4,7 @@
 // question.
 #include "app/Main.h"
 #include "document/frmRis.h"
+#include "tests/support/AppGlobals.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -81,20 +81,24 @@ inline QString requireTool(const QString& name)
     return path;
 }
 
-// ImageMagick, found one way for every test: its `convert` on PATH that says it is
-// ImageMagick, and the tool asked for (convert, identify, compare) from the same folder.
-// Empty when there is none.
+// ImageMagick, found one way for every test: the tool asked for (convert, identify, compare)
+// by its own name on PATH, when its -version says it is ImageMagick, the same version as the
+// convert on PATH. Empty when there is none.
 inline QString findImageMagick(const QString& tool)
 {
     static std::map<QString, QString> found;
     const auto it = found.find(tool);
     if (it != found.end()) return it->second;
-    QString path;
-    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
-    if (!convert.isEmpty() && runTool(convert, {QStringLiteral("-version")}).out.contains("ImageMagick")) {
-        const QString beside = QFileInfo(convert).absolutePath() + u'/' + tool;
-        if (QFileInfo(beside).isExecutable()) path = beside;
-    }
+    const auto version = [](const QString& program) -> QByteArray {
+        if (program.isEmpty()) return {};
+        const ToolRun r = runTool(program, {QStringLiteral("-version")});
+        const QByteArray first = r.out.left(r.out.indexOf('\n'));
+        return r.ok() && first.contains("ImageMagick") ? first : QByteArray();
+    };
+    QString path = QStandardPaths::findExecutable(tool);
+    const QByteArray v = version(path);
+    if (v.isEmpty() || (tool != QLatin1String("convert") && v != version(QStandardPaths::findExecutable(QStringLiteral("convert")))))
+        path.clear();
     found[tool] = path;
     return path;
 }

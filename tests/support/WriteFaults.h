@@ -3,10 +3,13 @@
 // - FailWriteStep: one step of the writer fails with an errno value (ENOSPC: a full disk);
 // - killedAt: a writer run in a forked child that is killed (SIGKILL) at a step, as a save
 //   killed half way;
+// - writeUnderSizeLimit: a writer run in a forked child whose files cannot grow past a size
+//   (RLIMIT_FSIZE): the system's own write calls fail part way, as on a full disk or a quota;
 // - SmallFileSystem: a tmpfs of a few blocks and inodes of the test's own, for real full
 //   disks, where the test may mount one (root with mount rights);
 // - entries: the names in a folder, hidden ones too (what a writer left beside its target).
 // Header-only: the seam is that of whichever copy of the runtime the test links.
+#include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/SafeFile.h"
 
 #include <QByteArray>
@@ -21,6 +24,7 @@
 #include <functional>
 #include <vector>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,6 +88,60 @@ inline ChildEnd killedAt(vb::WriteStep step, int nth, const std::function<void()
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? ChildEnd::Killed : ChildEnd::Finished;
+}
+
+// How a writer in a child under a file size limit ended.
+enum class LimitedEnd {
+    ReportedFailure, // it returned false or raised a run-time error
+    ReportedSuccess, // it said the file was written
+    Crashed,         // it ended by a signal or threw something else
+    NotStarted
+};
+
+inline const char* describe(LimitedEnd e)
+{
+    switch (e) {
+    case LimitedEnd::ReportedFailure: return "reported failure";
+    case LimitedEnd::ReportedSuccess: return "reported success";
+    case LimitedEnd::Crashed: return "crashed";
+    case LimitedEnd::NotStarted: return "not started";
+    }
+    return "?";
+}
+
+// Runs `write` in a forked child in which no file may grow past `limit` bytes (RLIMIT_FSIZE),
+// with SIGXFSZ ignored, so that a write past the limit fails with EFBIG instead of ending the
+// child: every write call of the writer's own goes through the system as it would on a disk
+// that fills up half way. `write` gives whether the writer reported success; a run-time error
+// it raises is a reported failure.
+inline LimitedEnd writeUnderSizeLimit(rlim_t limit, const std::function<bool()>& write)
+{
+    std::fflush(nullptr);
+    const pid_t pid = ::fork();
+    if (pid < 0) return LimitedEnd::NotStarted;
+    if (pid == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl{limit, limit};
+        if (::setrlimit(RLIMIT_FSIZE, &rl) != 0) ::_exit(4);
+        int code = 3;
+        try {
+            code = write() ? 0 : 1;
+        } catch (const vb::RuntimeError&) {
+            code = 1;
+        } catch (...) {
+            code = 3;
+        }
+        ::_exit(code);
+    }
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+    if (!WIFEXITED(status)) return LimitedEnd::Crashed;
+    switch (WEXITSTATUS(status)) {
+    case 0: return LimitedEnd::ReportedSuccess;
+    case 1: return LimitedEnd::ReportedFailure;
+    case 4: return LimitedEnd::NotStarted;
+    default: return LimitedEnd::Crashed;
+    }
 }
 
 inline QStringList entries(const QString& folder)

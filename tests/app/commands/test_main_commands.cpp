@@ -14,6 +14,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
@@ -21,6 +22,7 @@
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QApplication>
 #include <QFile>
@@ -419,9 +421,11 @@ TEST_F(Commands, AValueArrivingWhileAnOpensBoxIsUpWaitsForIt)
     ASSERT_EQ(load(), app::LoadOutcome::Running);
     ASSERT_TRUE(app::optPsdMsg);
     const QString psd = tmp.filePath(QStringLiteral("layers.psd"));
-    ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {QStringLiteral("-size"), QStringLiteral("30x20"),
-                                                              QStringLiteral("xc:rgb(200,30,40)"), psd}),
-              0);
+    const QString convert = testing_support::imageMagick(QStringLiteral("convert"));
+    if (convert.isEmpty()) return;
+    const testing_support::ToolRun made = testing_support::runTool(
+        convert, {QStringLiteral("-size"), QStringLiteral("30x20"), QStringLiteral("xc:rgb(200,30,40)"), psd});
+    ASSERT_TRUE(made.ok()) << made.why();
     const QString bmp = file(QStringLiteral("second.bmp"), bmpBytes(12, 9, qRgb(10, 220, 30)));
     int docsDuringBox = -1;
     QString pendingDuringBox;

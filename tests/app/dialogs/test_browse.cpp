@@ -12,6 +12,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeDocumentHost.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
@@ -278,6 +279,9 @@ TEST_F(Browse, ClosingWhileReadingStopsAndFreesEveryRegionAndAShowAgainRereads)
 {
     for (int i = 0; i < 6; ++i) writeImage(file(QStringLiteral("p%1.png").arg(i)), 20, 20);
     b = std::make_unique<frmBrowse>(host);
+    // The drawing layer's stock objects (the 1 x 1 bitmap of a fresh memory context) are made
+    // once in the process, on first use; they are not the browser's.
+    DeleteDC(CreateCompatibleDC(nullptr));
     const int before = gdi::liveObjectCount();
     b->Show();
     clock.advance(4);

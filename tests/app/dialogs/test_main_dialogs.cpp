@@ -11,6 +11,7 @@
 #include "imaging/API.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeCaptureSource.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakePrinter.h"

@@ -11,6 +11,7 @@
 #include "controls/TextScr.h"
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"

@@ -13,6 +13,7 @@
 #include "platform/desktop/Desktop.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeCaptureSource.h"
 #include "tests/support/FakeDocumentHost.h"
 #include "tests/support/FakePrinter.h"

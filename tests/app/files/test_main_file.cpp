@@ -16,6 +16,7 @@
 #include "platform/runtime/Encoding.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/DocumentProbe.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"

@@ -11,10 +11,12 @@
 #include "controls/picLogo.h"
 #include "platform/runtime/AppPath.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/FakeTimers.h"
 #include "tests/support/LoadedMain.h"
 #include "tests/support/SoundFixtures.h"
+#include "tests/support/Errors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -147,11 +149,7 @@ TEST_F(Options, AGreyedBoxIsWrittenBackAsTwoAndOtherNumbersAreRefused)
         EXPECT_THROW(frmOptions::setCheckValue(box, vb::Integer(bad)), vb::RuntimeError) << bad;
         EXPECT_EQ(box.checkState(), Qt::PartiallyChecked) << bad;
     }
-    try {
-        frmOptions::setCheckValue(box, 3);
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 380);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { frmOptions::setCheckValue(box, 3); }), 380);
 }
 
 // ---- the language page -----------------------------------------------------------------------

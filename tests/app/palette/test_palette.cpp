@@ -13,6 +13,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/Random.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/LoadedMain.h"

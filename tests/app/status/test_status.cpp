@@ -11,6 +11,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeScreenSource.h"
 #include "tests/support/FakeTimers.h"

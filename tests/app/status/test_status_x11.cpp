@@ -12,6 +12,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/gdi.h"
 #include "platform/sound/Sound.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"

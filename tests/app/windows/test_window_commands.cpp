@@ -11,6 +11,7 @@
 #include "controls/TarvelinBtn.h"
 #include "platform/runtime/AppPath.h"
 #include "platform/shell/Shell.h"
+#include "tests/support/AppGlobals.h"
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/LoadedMain.h"
 

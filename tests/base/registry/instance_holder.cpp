@@ -6,6 +6,8 @@
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
 
+#include "platform/forms/Screen.h"
+
 #include <QApplication>
 #include <QMainWindow>
 #include <QSocketNotifier>
@@ -16,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    forms::fixPixelScale();
     QApplication app(argc, argv);
     const bool hidden = argc > 1 && std::strcmp(argv[1], "hidden") == 0;
     QMainWindow main;

@@ -18,14 +18,14 @@ protected:
     void SetUp() override
     {
         sound::setOutput(sound::Output::Silent);
-        MusicPlayer().musicClose();
+        resetMusicPlayer(); // the player as the program starts with it: no alias yet
         sound::setCommandObserver([this](const sound::Command& c, const sound::Reply&) { log.push_back(c.text()); });
         wav = dir.filePath(QStringLiteral("tone.wav"));
         ASSERT_TRUE(testing_support::writeBytes(wav, testing_support::makeWav(8000, 1, 16, 12000))); // 1.5 s
     }
     void TearDown() override
     {
-        MusicPlayer().musicClose();
+        resetMusicPlayer();
         sound::setCommandObserver({});
         sound::setOutput(sound::Output::Automatic);
     }

@@ -1,11 +1,11 @@
 #pragma once
 // Small helpers of the codec tests: byte builders, files in a temporary folder, ImageMagick.
+#include "tests/support/Tools.h"
+
 #include <QByteArray>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -70,14 +70,15 @@ inline void saveSeed(const char* format, const uint8_t* data, size_t size)
 }
 inline void saveSeed(const char* format, const Bytes& b) { saveSeed(format, b.data(), b.size()); }
 
-// ImageMagick's convert, when installed.
-inline QString convertTool() { return QStandardPaths::findExecutable(QStringLiteral("convert")); }
-inline bool runConvert(const QStringList& args)
+// ImageMagick's convert (the one finder of tests/support): empty, and the test skipped by hand
+// or failed under the test command, when it is not there.
+inline QString convertTool() { return testing_support::imageMagick(QStringLiteral("convert")); }
+// Runs convert; false (with what it wrote on its error output in the failure) when it fails.
+inline ::testing::AssertionResult runConvert(const QStringList& args)
 {
-    QProcess p;
-    p.start(convertTool(), args);
-    if (!p.waitForFinished(60000)) return false;
-    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    const testing_support::ToolRun r = testing_support::runTool(testing_support::findImageMagick(QStringLiteral("convert")), args);
+    if (r.ok()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "convert " << args.join(u' ').toStdString() << ": " << r.why();
 }
 
 } // namespace codec_test

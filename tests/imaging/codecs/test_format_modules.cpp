@@ -17,6 +17,7 @@
 #include "../../support/FakeMsgBox.h"
 #include "PngBuilder.h"
 #include "PsdBuilder.h"
+#include "tests/support/Errors.h"
 
 #include <QFileInfo>
 
@@ -84,9 +85,9 @@ class KitModules : public FormatModules {
 protected:
     void SetUp() override
     {
-        const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
-        if (dir.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        kits::setKitFolder(QString::fromUtf8(dir));
+        const QString dir = testing_support::requireBuildFolder();
+        if (dir.isEmpty()) return;
+        kits::setKitFolder(dir);
     }
     void TearDown() override { kits::setKitFolder(QString()); }
 };
@@ -131,12 +132,7 @@ TEST_F(FormatModules, LoadTgaRefusalsAndErrors)
     append(deep, {1, 2, 3, 0, 0});
     const Case cases[] = {{"wide.tga", tgaHeader(2, 40000, 1, 24, 0), vb::errOverflow}, {"deep.tga", deep, vb::errSubscript}};
     for (const Case& c : cases) {
-        try {
-            modTGA::LoadTGA(file(c.name, c.file), h.box, 0);
-            ADD_FAILURE() << c.name << ": no error";
-        } catch (const vb::RuntimeError& e) {
-            EXPECT_EQ(e.number(), c.error) << c.name;
-        }
+        EXPECT_EQ(testing_support::errorOf([&] { modTGA::LoadTGA(file(c.name, c.file), h.box, 0); }), c.error) << c.name;
     }
 }
 
@@ -412,10 +408,5 @@ TEST_F(KitModules, LoadPsdDrawsUprightAndListsLayers)
 
     QTemporaryDir empty;
     kits::setKitFolder(empty.path());
-    try {
-        modPSD::LoadPSD(tmp.filePath(QStringLiteral("a.psd")), h.box, text, 0);
-        ADD_FAILURE() << "no error";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), vb::errFileNotFound);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { modPSD::LoadPSD(tmp.filePath(QStringLiteral("a.psd")), h.box, text, 0); }), vb::errFileNotFound);
 }

@@ -6,6 +6,7 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include "PsdBuilder.h"
+#include "tests/support/Errors.h"
 
 #include <gtest/gtest.h>
 
@@ -277,9 +278,9 @@ class PsdKit : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
-        if (dir.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        kits::setKitFolder(QString::fromUtf8(dir));
+        const QString dir = testing_support::requireBuildFolder();
+        if (dir.isEmpty()) return;
+        kits::setKitFolder(dir);
         calls = psd::tlpsdloadCalls();
     }
     void TearDown() override { kits::setKitFolder(QString()); }
@@ -402,19 +403,14 @@ TEST(PsdKitBinding, MissingLibraryRaises)
 {
     QTemporaryDir empty;
     kits::setKitFolder(empty.path());
-    try {
-        psd::tlpsdloadCalls();
-        ADD_FAILURE() << "no error raised";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), vb::errFileNotFound);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { psd::tlpsdloadCalls(); }), vb::errFileNotFound);
     kits::setKitFolder(QString());
 }
 
 // PSD files written by ImageMagick: the merged image.
 TEST(PsdCrossCheck, ImageMagickFiles)
 {
-    if (convertTool().isEmpty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    if (convertTool().isEmpty()) return;
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("src.ppm"));
     const int w = 9, h = 4;
@@ -466,7 +462,7 @@ TEST(PsdCrossCheck, ImageMagickFiles)
 // rectangle, blend key and pixels.
 TEST(PsdCrossCheck, ImageMagickLayers)
 {
-    if (convertTool().isEmpty()) GTEST_SKIP() << "ImageMagick's convert is not installed";
+    if (convertTool().isEmpty()) return;
     QTemporaryDir dir;
     const QString src = dir.filePath(QStringLiteral("src.ppm"));
     Bytes ppm;

@@ -5,6 +5,7 @@
 #include "ColorFixtures.h"
 #include "imaging/cDib.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -18,15 +19,7 @@ Rgb entry(const cPal8bpp& p, int i)
     return {p.rgbR(static_cast<vb::Byte>(i)), p.rgbG(static_cast<vb::Byte>(i)), p.rgbB(static_cast<vb::Byte>(i))};
 }
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing_support::errorOf;
 
 TEST(cPal8bpp, FixedTables)
 {

@@ -6,6 +6,7 @@
 #include "imaging/cDib.h"
 #include "imaging/cPal8bpp.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
 
 #include <gtest/gtest.h>
 #include <vector>
@@ -141,34 +142,42 @@ TEST(Dither, OrderedKeepsExactLevels)
     EXPECT_EQ(up, 5); // 7 of 16, less (0,0) and (3,3), whose elements are 1 and 6
 }
 
-TEST(Dither, DiffusionSharesAndBorders)
+// The error of one pixel goes 7/16 to the right, 5/16 below, 3/16 below left and 1/16 below
+// right (each share rounded, halves to even). The working copy is private, so each share is
+// seen through the neighbour that receives it: on the browser cube a red of 25 is level 0 and
+// 26 is level 1, so a neighbour of 26 - share turns to level 1 exactly when it gets the whole
+// share, and one of 25 - share stays at level 0 exactly when it gets no more. The source pixel
+// (1,0) of a 3 x 2 picture has the error +25 (red 76, level 1 = 51) or -25 (red 26, level 1):
+// the shares are +-11, +-8, +-5 and +-2. The pixels that pass their own error on to the
+// neighbour of a case are chosen to land exactly on level 1 (51), so they pass nothing.
+TEST(Dither, DiffusionGivesSevenFiveThreeAndOneSixteenths)
 {
-    // A 2 x 2 picture: the top-left red 59 is 8 above level 1 (51); the others sit on level 0.
-    // With the browser cube, the error (+8 red) gives 4 to the right, 2 below, 0 below right.
-    {
-        Reduction r;
-        ASSERT_TRUE(colortest::make32(r.src, 3, 2, [](int x, int y) {
-            return (x == 1 && y == 0) ? Rgb{59, 0, 0} : Rgb{20, 0, 0};
-        }));
-        r.run(0, 2);
-        // (1,0): red 59 -> level 1 (index 1), error +8: right +4 -> 24, below +2 -> 22,
-        // below right +0, below left +2. (0,0) passed 20 -> index 0 error 20: right +9 first.
-        EXPECT_EQ(colortest::index8(r.dst, 1, 0), 1);
-    }
-    // Tight checks on the working values through a picture whose palette is exact: the browser
-    // cube and errors of exactly +8 / -8 on one pixel only.
-    struct { int v; int right, below, belowRight; } cases[] = {{59, 4, 2, 0}, {43, -4, -2, 0}};
-    for (const auto& c : cases) {
-        // Pixel (0,0) = v; the others are 102 so that shares of up to 4 stay on level 2 (102 +- 25).
-        Reduction r;
-        ASSERT_TRUE(colortest::make32(r.src, 2, 2, [&](int x, int y) {
-            return (x == 0 && y == 0) ? Rgb{c.v, 0, 0} : Rgb{102, 0, 0};
-        }));
-        r.run(0, 2);
-        EXPECT_EQ(colortest::index8(r.dst, 0, 0), 1) << c.v;
-        EXPECT_EQ(colortest::index8(r.dst, 1, 0), 2);
-        EXPECT_EQ(colortest::index8(r.dst, 0, 1), 2);
-    }
+    struct Neighbour {
+        const char* what;
+        int x, y;
+        int share; // of +25
+    } neighbours[] = {{"right, 7/16", 2, 0, 11}, {"below, 5/16", 1, 1, 8}, {"below left, 3/16", 0, 1, 5},
+                      {"below right, 1/16", 2, 1, 2}};
+    for (const Neighbour& n : neighbours)
+        for (int sign : {1, -1})
+            for (bool whole : {true, false}) {
+                const int share = sign * n.share;
+                int red[2][3] = {{0, sign > 0 ? 76 : 26, 0}, {0, 0, 0}};
+                // What the pixels between the source and the neighbour get from the source: set so
+                // that they land on 51 and pass nothing further.
+                if (n.y == 1) {
+                    red[0][2] = 51 - sign * 11; // the right one
+                    red[1][0] = 51 - sign * 5;  // below left, which passes to the right
+                }
+                if (n.x == 2 && n.y == 1) red[1][1] = 51 - sign * 8; // below, which passes to the right
+                red[n.y][n.x] = (whole ? 26 : 25) - share;
+                Reduction r;
+                ASSERT_TRUE(colortest::make32(r.src, 3, 2, [&](int x, int y) { return Rgb{red[y][x], 0, 0}; }));
+                r.run(0, 2);
+                EXPECT_EQ(colortest::index8(r.dst, 1, 0), 1) << n.what;
+                EXPECT_EQ(colortest::index8(r.dst, n.x, n.y), whole ? 1 : 0)
+                    << n.what << ", error " << 25 * sign << ", neighbour " << red[n.y][n.x];
+            }
 }
 
 // The working copy itself is private, so the shares are observed through pixels that sit on
@@ -244,12 +253,7 @@ TEST(Dither, OtherKindsAndDepths)
     cDib d24, out;
     cPal8bpp p;
     ASSERT_TRUE(d24.Create(4, 4, 24));
-    int number = 0;
-    try {
-        md::DitherDib(d24, out, p);
-    } catch (const vb::RuntimeError& e) {
-        number = e.number();
-    }
+    const int number = testing_support::errorOf([&] { md::DitherDib(d24, out, p); });
     EXPECT_EQ(number, 5);
 }
 

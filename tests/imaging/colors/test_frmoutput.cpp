@@ -14,7 +14,10 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Files.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
+#include "tests/support/Errors.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,10 +26,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QRadioButton>
 #include <QScrollBar>
-#include <QStandardPaths>
 #include <QTimer>
 #include <set>
 #include <gif_lib.h>
@@ -39,35 +40,26 @@ namespace {
 
 const QString kFailed = QStringLiteral("\\-*-/");
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing_support::readBytes;
 
+// identify's "%m %w %h %z %r" (format, width, height, depth, class) of a file.
 QString identify(const QString& path)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("identify"));
-    if (tool.isEmpty())
-        return {};
-    QProcess p;
-    p.start(tool, {QStringLiteral("-format"), QStringLiteral("%m %w %h %z %r"), path});
-    p.waitForFinished(60000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const testing_support::ToolRun r = testing_support::runTool(
+        testing_support::findImageMagick(QStringLiteral("identify")), {QStringLiteral("-format"), QStringLiteral("%m %w %h %z %r"), path});
+    EXPECT_TRUE(r.ok()) << "identify " << path.toStdString() << ": " << r.why();
+    return QString::fromUtf8(r.out).trimmed();
 }
 
 // The mean absolute difference per channel between a file, as ImageMagick decodes it, and the
-// test picture; -1 without ImageMagick. With grey, each pixel must have r = g = b.
+// test picture. With grey, each pixel must have r = g = b.
 double differenceFromSource(const QString& path, bool* grey = nullptr)
 {
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("convert-im6.q16"));
-    if (tool.isEmpty())
-        return -1;
-    QProcess p;
     // ImageMagick keeps a TGA file's bottom-up rows as stored and notes the orientation.
-    p.start(tool, {path, QStringLiteral("-auto-orient"), QStringLiteral("rgb:-")});
-    p.waitForFinished(60000);
-    const QByteArray rgb = p.readAllStandardOutput();
+    const testing_support::ToolRun r = testing_support::runTool(
+        testing_support::findImageMagick(QStringLiteral("convert")), {path, QStringLiteral("-auto-orient"), QStringLiteral("rgb:-")});
+    EXPECT_TRUE(r.ok()) << "convert " << path.toStdString() << ": " << r.why();
+    const QByteArray rgb = r.out;
     if (rgb.size() != 40 * 30 * 3)
         return 1e9;
     double sum = 0;
@@ -198,12 +190,7 @@ TEST_F(SaveDialog, StoredOptionsAtLoad)
         ModOPC::WriteOpt(QLatin1String(key), QLatin1String(value));
         saveExt = QStringLiteral("jpg");
         strTmp = target("c.jpg");
-        int number = 0;
-        try {
-            frmOutputDialog::ShowModal();
-        } catch (const vb::RuntimeError& e) {
-            number = e.number();
-        }
+        const int number = testing_support::errorOf([&] { frmOutputDialog::ShowModal(); });
         EXPECT_NE(number, 0) << value;
         EXPECT_EQ(strTmp, kFailed);
         EXPECT_FALSE(QFile::exists(target("c.jpg")));
@@ -244,8 +231,13 @@ TEST_F(SaveDialog, InputRules)
 
 TEST_F(SaveDialog, EachFormatIsWritten)
 {
-    if (qgetenv("GRABBO_BUILD_DIR").isEmpty())
-        GTEST_SKIP() << "the kits need GRABBO_BUILD_DIR";
+    if (testing_support::requireBuildFolder().isEmpty()) return; // the kits
+    if (testing_support::imageMagick(QStringLiteral("identify")).isEmpty() ||
+        testing_support::imageMagick(QStringLiteral("convert")).isEmpty())
+        return;
+    // A TGA file's own bytes: its image type, pixel depth and colour table (none, 256 greys,
+    // or the 6 x 6 x 6 cube in steps of 50).
+    enum class Table { None, Grey, Cube };
     struct Case {
         const char* ext;
         std::function<void(frmOutput&)> choose;
@@ -253,15 +245,16 @@ TEST_F(SaveDialog, EachFormatIsWritten)
         const char* stored;
         QString magick; // identify: format, width, height, depth (and class)
         double maxDifference; // from the source, per channel on average
+        Table tga;
     };
     const Case cases[] = {
-        {"png", [](frmOutput& d) { d.clr(3)->setChecked(true); }, "PNG CLR", "3", "PNG 40 30 8 DirectClass", 0},
-        {"png", [](frmOutput& d) { d.clr(2)->setChecked(true); }, "PNG CLR", "2", "PNG 40 30 8 DirectClass", 0},
-        {"png", [](frmOutput& d) { d.clr(1)->setChecked(true); }, "PNG CLR", "1", "PNG 40 30 8 PseudoClass", 12},
-        {"tga", [](frmOutput& d) { d.clr(4)->setChecked(true); }, "TGA CLR", "1", "TGA 40 30 8 DirectClass", 0},
-        {"tga", [](frmOutput& d) { d.clr(5)->setChecked(true); }, "TGA CLR", "2", "TGA 40 30 8 PseudoClass", -2},
-        {"tga", [](frmOutput& d) { d.clr(6)->setChecked(true); }, "TGA CLR", "3", "TGA 40 30 8 PseudoClass", 20}, // reduced, then the writer's cube
-        {"jpg", [](frmOutput& d) { d.svbQ()->setValue(80); }, "JPEG", "80", "JPEG 40 30 8 DirectClass", 12},
+        {"png", [](frmOutput& d) { d.clr(3)->setChecked(true); }, "PNG CLR", "3", "PNG 40 30 8 DirectClass", 0, {}},
+        {"png", [](frmOutput& d) { d.clr(2)->setChecked(true); }, "PNG CLR", "2", "PNG 40 30 8 DirectClass", 0, {}},
+        {"png", [](frmOutput& d) { d.clr(1)->setChecked(true); }, "PNG CLR", "1", "PNG 40 30 8 PseudoClass", 12, {}},
+        {"tga", [](frmOutput& d) { d.clr(4)->setChecked(true); }, "TGA CLR", "1", "TGA 40 30 8 DirectClass", 0, Table::None},
+        {"tga", [](frmOutput& d) { d.clr(5)->setChecked(true); }, "TGA CLR", "2", "TGA 40 30 8 PseudoClass", -2, Table::Grey},
+        {"tga", [](frmOutput& d) { d.clr(6)->setChecked(true); }, "TGA CLR", "3", "TGA 40 30 8 PseudoClass", 20, Table::Cube}, // reduced, then the writer's cube
+        {"jpg", [](frmOutput& d) { d.svbQ()->setValue(80); }, "JPEG", "80", "JPEG 40 30 8 DirectClass", 12, {}},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -273,23 +266,37 @@ TEST_F(SaveDialog, EachFormatIsWritten)
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(ModOPC::ReadOpt(QLatin1String(c.key), QString()), QLatin1String(c.stored));
         const QString id = identify(path);
-        if (!id.isEmpty()) {
-            EXPECT_TRUE(id.startsWith(c.magick)) << id.toStdString() << " for " << c.ext << " " << c.stored;
-        }
+        EXPECT_TRUE(id.startsWith(c.magick)) << id.toStdString() << " for " << c.ext << " " << c.stored;
         bool grey = false;
         const double diff = differenceFromSource(path, &grey);
-        if (diff >= 0) {
-            if (c.maxDifference < -1) // grey levels: every pixel grey, and not all black
-                EXPECT_TRUE(grey && diff < 120) << diff;
-            else
-                EXPECT_LE(diff, c.maxDifference) << c.ext << " " << c.stored;
+        if (c.maxDifference < -1) // grey levels: every pixel grey, and not all black
+            EXPECT_TRUE(grey && diff < 120) << diff;
+        else
+            EXPECT_LE(diff, c.maxDifference) << c.ext << " " << c.stored;
+        if (QLatin1String(c.ext) == QLatin1String("tga")) {
+            const QByteArray b = readBytes(path);
+            ASSERT_GE(b.size(), 18) << c.stored;
+            const bool mapped = c.tga != Table::None;
+            EXPECT_EQ(int(b[1]), mapped ? 1 : 0) << c.stored;   // a colour table follows the header
+            EXPECT_EQ(int(b[2]), mapped ? 1 : 2) << c.stored;   // colour-mapped or true-colour
+            EXPECT_EQ(int(uint8_t(b[16])), mapped ? 8 : 24) << c.stored;
+            EXPECT_EQ(b.size(), 18 + (mapped ? 768 + 40 * 30 : 40 * 30 * 3)) << c.stored;
+            if (!mapped) continue;
+            int wrong = 0;
+            for (int i = 0; i < 256; ++i) {
+                const auto* e = reinterpret_cast<const uint8_t*>(b.constData() + 18 + 3 * i); // B, G, R
+                const bool cube = i < 216;
+                const int want[3] = {cube ? 50 * (i / 36) : 0, cube ? 50 * ((i / 6) % 6) : 0, cube ? 50 * (i % 6) : 0};
+                for (int k = 0; k < 3; ++k) wrong += e[k] != (c.tga == Table::Grey ? i : want[k]);
+            }
+            EXPECT_EQ(wrong, 0) << c.stored << (c.tga == Table::Grey ? ": 256 greys" : ": the colour cube");
         }
     }
     EXPECT_EQ(boxes.count(), 0u);
 
     // PNG: the colour type of the header; 8 bits keeps the palette of the reduction.
-    const QByteArray p32 = readAll(target("out0.png")), p24 = readAll(target("out1.png")),
-                     p8 = readAll(target("out2.png"));
+    const QByteArray p32 = readBytes(target("out0.png")), p24 = readBytes(target("out1.png")),
+                     p8 = readBytes(target("out2.png"));
     EXPECT_EQ(static_cast<int>(p32[25]), 6);
     EXPECT_EQ(static_cast<int>(p24[25]), 2);
     EXPECT_EQ(static_cast<int>(p8[25]), 3);
@@ -298,14 +305,13 @@ TEST_F(SaveDialog, EachFormatIsWritten)
 
 TEST_F(SaveDialog, EightBitPngKeepsTheReductionPalette)
 {
-    if (qgetenv("GRABBO_BUILD_DIR").isEmpty())
-        GTEST_SKIP() << "the kits need GRABBO_BUILD_DIR";
+    if (testing_support::requireBuildFolder().isEmpty()) return; // the kits
     const QString path = target("p8.png");
     auto d = open("png", path);
     d->clr(1)->setChecked(true);
     emit d->btnOK()->Click();
     ASSERT_EQ(strTmp, QStringLiteral("OK!"));
-    const QByteArray b = readAll(path);
+    const QByteArray b = readBytes(path);
     const qsizetype plte = b.indexOf("PLTE");
     ASSERT_GT(plte, 0);
     const int len = (static_cast<uint8_t>(b[plte - 2]) << 8) | static_cast<uint8_t>(b[plte - 1]);
@@ -362,10 +368,8 @@ TEST_F(SaveDialog, GifWithCommentAndTransparency)
     ASSERT_EQ(DGifSavedExtensionToGCB(g, 0, &gcb), GIF_OK);
     EXPECT_EQ(gcb.TransparentColor, 7);
     DGifCloseFile(g, &err);
-    const QString id = identify(path);
-    if (!id.isEmpty()) {
-        EXPECT_TRUE(id.startsWith(QStringLiteral("GIF 40 30 8 PseudoClass"))) << id.toStdString();
-    }
+    if (!testing_support::imageMagick(QStringLiteral("identify")).isEmpty())
+        EXPECT_TRUE(identify(path).startsWith(QStringLiteral("GIF 40 30 8 PseudoClass"))) << identify(path).toStdString();
 
     // Over that file the dialog shows its comment.
     auto d = open("gif", path);
@@ -384,7 +388,7 @@ TEST_F(SaveDialog, OneColourPictureAsGif)
     emit d->btnOK()->Click();
     EXPECT_EQ(strTmp, QStringLiteral("OK!"));
     EXPECT_EQ(boxes.count(), 0u);
-    const QByteArray b = readAll(path);
+    const QByteArray b = readBytes(path);
     ASSERT_GT(b.size(), 19);
     EXPECT_EQ(static_cast<uint8_t>(b[10]), 0xF0);
     EXPECT_EQ(b.mid(13, 6), QByteArray("\x0A\x78\xC8\0\0\0", 6));
@@ -410,7 +414,7 @@ TEST_F(SaveDialog, NoInputWhileTheGifSaveRuns)
     EXPECT_EQ(strTmp, QStringLiteral("OK!"));
     EXPECT_FALSE(d->isVisible());
     EXPECT_FALSE(d->saving());
-    EXPECT_EQ(readAll(path).left(6), QByteArray("GIF87a"));
+    EXPECT_EQ(readBytes(path).left(6), QByteArray("GIF87a"));
     EXPECT_EQ(boxes.count(), 0u);
 }
 
@@ -432,7 +436,7 @@ TEST_F(SaveDialog, CancelAndCloseBoxChangeNothing)
             d->close();
         EXPECT_EQ(strTmp, kFailed) << way;
         EXPECT_FALSE(d->isVisible());
-        EXPECT_EQ(readAll(path), QByteArray("old picture"));
+        EXPECT_EQ(readBytes(path), QByteArray("old picture"));
         EXPECT_EQ(home.read(QStringLiteral("settings.opf")), settings);
     }
 
@@ -447,7 +451,7 @@ TEST_F(SaveDialog, CancelAndCloseBoxChangeNothing)
                 }
         });
         EXPECT_FALSE(API::SavePic(path)) << way;
-        EXPECT_EQ(readAll(path), QByteArray("old picture"));
+        EXPECT_EQ(readBytes(path), QByteArray("old picture"));
         EXPECT_EQ(home.read(QStringLiteral("settings.opf")), settings);
     }
     API::setSaveOptionsDialog({});

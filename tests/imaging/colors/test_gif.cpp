@@ -10,10 +10,12 @@
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/Random.h"
 
+#include "tests/support/Errors.h"
+#include "tests/support/Files.h"
+#include "tests/support/Tools.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
@@ -22,18 +24,9 @@
 
 namespace {
 
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray readAll(const QString& path) { return testing_support::readBytes(path); }
 
-void writeAll(const QString& path, const QByteArray& b)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(b);
-}
+void writeAll(const QString& path, const QByteArray& b) { ASSERT_TRUE(testing_support::writeBytes(path, b)); }
 
 // An 8-bit picture whose indices come from f(x, y).
 void make8(cDib& d, int w, int h, const std::function<int(int, int)>& f)
@@ -259,13 +252,7 @@ TEST_F(GifTest, RefusedWithoutTouchingTheFile)
     EXPECT_EQ(mGIFSave::ReadGIFComment(f), QString(255, 'a'));
 
     // A folder that cannot take the file raises the file error; nothing is left behind.
-    int number = 0;
-    try {
-        mGIFSave::SaveGIF(path("no/such/folder/x.gif"), d8, p, -1, true, {});
-    } catch (const vb::RuntimeError& e) {
-        number = e.number();
-    }
-    EXPECT_EQ(number, 75);
+    EXPECT_EQ(testing_support::errorOf([&] { mGIFSave::SaveGIF(path("no/such/folder/x.gif"), d8, p, -1, true, {}); }), 75);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.gif"});
 }
 
@@ -323,15 +310,21 @@ TEST_F(GifTest, CodeStreamClearCodesAndBlocks)
     EXPECT_EQ(cs.codes.front(), 256);
     EXPECT_EQ(cs.codes.back(), 257);
     EXPECT_TRUE(cs.trailingZeroBits);
-    int clears = 0;
-    for (size_t k = 1; k < cs.codes.size(); ++k)
-        if (cs.codes[k] == 256) {
-            ++clears;
-            EXPECT_EQ(cs.widths[k], 12);       // packed in the old width
-            EXPECT_EQ(cs.widths[k + 1], 9);    // then the initial width
-            // 4096 - 258 codes were added since the last clear: the clear comes after code 4095
-        }
-    EXPECT_GT(clears, 0);
+    // Each code after a clear makes one entry of the table (258 on); the code that makes entry
+    // 4095 is the 3838th, one more code goes out with the table full, and the clear follows:
+    // every clear stands exactly 3840 codes after the one before (the first at code 0).
+    std::vector<size_t> clearsAt;
+    for (size_t k = 0; k < cs.codes.size(); ++k)
+        if (cs.codes[k] == 256) clearsAt.push_back(k);
+    ASSERT_GE(clearsAt.size(), 2u);
+    EXPECT_EQ(clearsAt[0], 0u);
+    for (size_t c = 1; c < clearsAt.size(); ++c) {
+        const size_t k = clearsAt[c];
+        EXPECT_EQ(k - clearsAt[c - 1], 3840u) << "clear " << c;
+        EXPECT_EQ(cs.widths[k - 1], 12);   // the last code before it in the full width
+        EXPECT_EQ(cs.widths[k], 12);       // the clear packed in the old width
+        EXPECT_EQ(cs.widths[k + 1], 9);    // then the initial width
+    }
     for (size_t k = 0; k + 1 < cs.blocks.size(); ++k)
         ASSERT_EQ(cs.blocks[k], 254) << k;
     EXPECT_GE(cs.blocks.back(), 1);
@@ -346,22 +339,6 @@ TEST_F(GifTest, CodeStreamClearCodesAndBlocks)
     for (size_t k = 0; k < idx.size(); ++k)
         ASSERT_EQ(px[k], idx[k]) << k;
 
-    // ImageMagick reads the same colours.
-    const QString convert = QStandardPaths::findExecutable("convert-im6.q16");
-    if (!convert.isEmpty()) {
-        QProcess pr;
-        pr.start(convert, {f, "rgb:-"});
-        ASSERT_TRUE(pr.waitForFinished(60000));
-        const QByteArray rgb = pr.readAllStandardOutput();
-        ASSERT_EQ(rgb.size(), static_cast<qsizetype>(idx.size() * 3));
-        for (size_t k = 0; k < idx.size(); ++k) {
-            const int i = idx[k];
-            ASSERT_EQ(static_cast<uint8_t>(rgb[qsizetype(k * 3)]), i) << k;
-            ASSERT_EQ(static_cast<uint8_t>(rgb[qsizetype(k * 3 + 1)]), (i * 7) & 255) << k;
-            ASSERT_EQ(static_cast<uint8_t>(rgb[qsizetype(k * 3 + 2)]), 255 - i) << k;
-        }
-    }
-
     // A flat picture compresses into long strings and ends with the final prefix and EOI.
     make8(d, 64, 64, [](int, int) { return 3; });
     palette(p, 4);
@@ -371,6 +348,31 @@ TEST_F(GifTest, CodeStreamClearCodesAndBlocks)
     EXPECT_EQ(flat.codes.back(), 5);
     EXPECT_LT(flat.codes.size(), 120u);
     EXPECT_EQ(flat.pixels, std::vector<uint8_t>(64 * 64, 3));
+}
+
+TEST_F(GifTest, ImageMagickReadsTheColoursOfANoiseGif)
+{
+    const QString convert = testing_support::imageMagick(QStringLiteral("convert"));
+    if (convert.isEmpty()) return;
+    cDib d;
+    cPal8bpp p;
+    vb::Randomize(7);
+    std::vector<int> idx(300 * 200);
+    for (int& v : idx) v = static_cast<int>(vb::Rnd() * 256);
+    make8(d, 300, 200, [&](int x, int y) { return idx[static_cast<size_t>(y) * 300 + x]; });
+    palette(p, 256);
+    const QString f = path("n.gif");
+    ASSERT_TRUE(mGIFSave::SaveGIF(f, d, p, -1, false, {}));
+    const testing_support::ToolRun r = testing_support::runTool(convert, {f, "rgb:-"});
+    ASSERT_TRUE(r.ok()) << r.why();
+    const QByteArray& rgb = r.out;
+    ASSERT_EQ(rgb.size(), static_cast<qsizetype>(idx.size() * 3));
+    for (size_t k = 0; k < idx.size(); ++k) {
+        const int i = idx[k];
+        ASSERT_EQ(static_cast<uint8_t>(rgb[qsizetype(k * 3)]), i) << k;
+        ASSERT_EQ(static_cast<uint8_t>(rgb[qsizetype(k * 3 + 1)]), (i * 7) & 255) << k;
+        ASSERT_EQ(static_cast<uint8_t>(rgb[qsizetype(k * 3 + 2)]), 255 - i) << k;
+    }
 }
 
 TEST_F(GifTest, CommentReadBack)
@@ -411,8 +413,13 @@ TEST_F(GifTest, CommentReaderScan)
         {"ends in the label", base + QByteArray("\x21\xFE", 2), ""},
         {"ends in the text", base + QByteArray("\x21\xFE\x09" "abc", 6), ""},
         {"empty file", QByteArray(), ""},
-        {"label at 783", QByteArray(782, 'x').left(781) + QByteArray("\x21\xFE\x02" "zz\x00", 6), "zz"},
-        {"label at 785", QByteArray(783, 'x') + QByteArray("\x21\xFE\x02" "zz\x00", 6), ""},
+        // The 0xFE of the label is looked for in the first 784 bytes only.
+        {"0xFE as byte 783", QByteArray(781, 'x') + QByteArray("\x21\xFE\x02" "zz\x00", 6), "zz"},
+        {"0xFE as byte 784", QByteArray(782, 'x') + QByteArray("\x21\xFE\x02" "zz\x00", 6), "zz"},
+        {"0xFE as byte 785", QByteArray(783, 'x') + QByteArray("\x21\xFE\x02" "zz\x00", 6), ""},
+        // The longest text of a label at byte 784: its 255 bytes and the terminator are read.
+        {"255 bytes after byte 784", QByteArray(782, 'x') + "\x21\xFE\xFF" + QByteArray(255, 'q') + QByteArray(1, '\0'),
+         QString(255, u'q')},
     };
     for (const auto& c : cases) {
         const QString f = path("r.gif");
@@ -421,16 +428,18 @@ TEST_F(GifTest, CommentReaderScan)
     }
     EXPECT_EQ(mGIFSave::ReadGIFComment(path("missing.gif")), QString());
 
-    // A comment that ImageMagick wrote.
-    const QString convert = QStandardPaths::findExecutable("convert-im6.q16");
-    if (!convert.isEmpty()) {
-        const QString f = path("im.gif");
-        QProcess pr;
-        pr.start(convert, {"-size", "8x8", "xc:red", "-set", "comment", "written elsewhere", f});
-        ASSERT_TRUE(pr.waitForFinished(60000));
-        EXPECT_EQ(mGIFSave::ReadGIFComment(f), QStringLiteral("written elsewhere"));
-    }
     EXPECT_EQ(mGIFSave::ReadGIFComment(dir.path()), QString());
+}
+
+TEST_F(GifTest, ACommentImageMagickWroteIsRead)
+{
+    const QString convert = testing_support::imageMagick(QStringLiteral("convert"));
+    if (convert.isEmpty()) return;
+    const QString f = path("im.gif");
+    const testing_support::ToolRun r =
+        testing_support::runTool(convert, {"-size", "8x8", "xc:red", "-set", "comment", "written elsewhere", f});
+    ASSERT_TRUE(r.ok()) << r.why();
+    EXPECT_EQ(mGIFSave::ReadGIFComment(f), QStringLiteral("written elsewhere"));
 }
 
 } // namespace

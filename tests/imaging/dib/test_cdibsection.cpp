@@ -4,10 +4,14 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/runtime/Random.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
+#include "tests/support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -17,10 +21,39 @@ uint32_t le32(const QByteArray& b, int at)
     return uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8) | (uint8_t(b[at + 2]) << 16) | (uint32_t(uint8_t(b[at + 3])) << 24);
 }
 
-QByteArray readAll(const QString& path)
+uint32_t le16(const QByteArray& b, int at) { return uint8_t(b[at]) | (uint8_t(b[at + 1]) << 8); }
+
+QByteArray readAll(const QString& path) { return testing_support::readBytes(path); }
+
+// Every field of the file header, the 40-byte info header and the one colour entry before the
+// pixels at 58, of a file of w x h pixels, 24 bits, rows of `rowsBytes` in all.
+void expectHeader(const QByteArray& f, uint32_t w, uint32_t h, uint32_t rowsBytes)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    ASSERT_GE(f.size(), 58);
+    EXPECT_EQ(f.left(2), QByteArray("BM"));
+    const struct {
+        const char* field;
+        int at, bytes;
+        uint32_t value;
+    } fields[] = {
+        {"bfSize", 2, 4, 58 + rowsBytes},
+        {"bfReserved1", 6, 2, 0},
+        {"bfReserved2", 8, 2, 0},
+        {"bfOffBits", 10, 4, 58},
+        {"biSize", 14, 4, 40},
+        {"biWidth", 18, 4, w},
+        {"biHeight", 22, 4, h}, // positive: bottom-up
+        {"biPlanes", 26, 2, 1},
+        {"biBitCount", 28, 2, 24},
+        {"biCompression", 30, 4, 0}, // BI_RGB
+        {"biSizeImage", 34, 4, rowsBytes},
+        {"biXPelsPerMeter", 38, 4, 0},
+        {"biYPelsPerMeter", 42, 4, 0},
+        {"biClrUsed", 46, 4, 0},
+        {"biClrImportant", 50, 4, 0},
+        {"the colour entry", 54, 4, 0},
+    };
+    for (const auto& c : fields) EXPECT_EQ(c.bytes == 2 ? le16(f, c.at) : le32(f, c.at), c.value) << c.field;
 }
 
 TEST(cDIBSection, RowLengths)
@@ -47,16 +80,7 @@ TEST(cDIBSection, SavesA62ByteFileWithTheBottomRowFirst)
     ASSERT_TRUE(one.SavePicture(p1));
     const QByteArray f = readAll(p1);
     ASSERT_EQ(f.size(), 62);
-    EXPECT_EQ(f.left(2), QByteArray("BM"));
-    EXPECT_EQ(le32(f, 2), 62u);
-    EXPECT_EQ(le32(f, 6), 0u);
-    EXPECT_EQ(le32(f, 10), 58u);
-    EXPECT_EQ(le32(f, 14), 40u);
-    EXPECT_EQ(le32(f, 18), 1u);
-    EXPECT_EQ(le32(f, 22), 1u); // positive height: bottom-up
-    EXPECT_EQ(uint8_t(f[28]), 24);
-    EXPECT_EQ(le32(f, 34), 4u);
-    EXPECT_EQ(le32(f, 54), 0u); // the zero colour entry
+    expectHeader(f, 1, 1, 4);
     EXPECT_EQ(f.mid(58), QByteArray("\x00\x00\xFF\x00", 4)); // blue, green, red, padding
 
     cDIBSection two;
@@ -67,7 +91,7 @@ TEST(cDIBSection, SavesA62ByteFileWithTheBottomRowFirst)
     ASSERT_TRUE(two.SavePicture(p2));
     const QByteArray g = readAll(p2);
     ASSERT_EQ(g.size(), 58 + 32);
-    EXPECT_EQ(le32(g, 34), 32u);
+    expectHeader(g, 5, 2, 32);
     EXPECT_EQ(uint8_t(g[58]), 255);          // first stored row = bottom: blue byte of (0, 1)
     EXPECT_EQ(uint8_t(g[58 + 16 + 14]), 255); // second row = top: red byte of (4, 0)
     // The file reads back as the same picture.
@@ -87,14 +111,10 @@ TEST(cDIBSection, UncreatableOrReadOnlyTargetsRaise17AndKeepTheOldFile)
     QTemporaryDir dir;
     cDIBSection d;
     ASSERT_TRUE(d.Create(2, 2));
-    try {
-        d.SavePicture(dir.filePath("no/such/folder/x.bmp"));
-        FAIL() << "no error";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 17);
-        EXPECT_EQ(e.source(), QStringLiteral("grabbo.cDIBSection"));
-        EXPECT_FALSE(e.description().isEmpty());
-    }
+    const testing_support::Raised e = testing_support::raisedBy([&] { d.SavePicture(dir.filePath("no/such/folder/x.bmp")); });
+    EXPECT_EQ(e.number, 17);
+    EXPECT_EQ(e.source, QStringLiteral("grabbo.cDIBSection"));
+    EXPECT_EQ(e.description, QString::fromLocal8Bit(std::strerror(ENOENT)));
     const QString ro = dir.filePath("ro.bmp");
     {
         QFile f(ro);

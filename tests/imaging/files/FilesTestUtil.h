@@ -1,8 +1,10 @@
 #pragma once
-// Helpers of the picture-file tests: files made by the tests, the outside tools they check
-// against (ImageMagick, emf2svg-conv), a WMF written word by word, the hand-off picture box.
+// Helpers of the picture-file tests: files made by the tests, ImageMagick that they check
+// against, a WMF written word by word, the hand-off picture box.
 #include "imaging/KitLibrary.h"
+#include "tests/support/Files.h"
 #include "tests/support/HandOff.h"
+#include "tests/support/Tools.h"
 #include "imaging/PicSaveCalls.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/gdi.h"
@@ -10,8 +12,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QString>
 #include <QStringList>
 
@@ -22,17 +22,8 @@
 
 namespace files_test {
 
-inline bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-inline QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testing_support::readBytes;
+using testing_support::writeBytes;
 
 inline uint32_t le32(const QByteArray& b, int at)
 {
@@ -40,23 +31,26 @@ inline uint32_t le32(const QByteArray& b, int at)
            uint32_t(uint8_t(b[at + 3])) << 24;
 }
 
-// The standard output of a tool; a null string when it fails or does not run (an empty, not
-// null, string when it succeeds silently).
-inline QString runTool(const QString& program, const QStringList& args)
+// True when ImageMagick's tool is there; without it the test is skipped (by hand) or fails
+// (under the test command), and the caller leaves out what needs it.
+inline bool haveImageMagick(const char* tool = "convert")
 {
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
-    return out.isNull() ? QStringLiteral("") : out;
+    return !testing_support::imageMagick(QString::fromLatin1(tool)).isEmpty();
 }
 
-inline bool haveTool(const char* name) { return !QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty(); }
+// The standard output of ImageMagick's tool run on the arguments; the test fails when the tool
+// does.
+inline QString magick(const char* tool, const QStringList& args)
+{
+    const testing_support::ToolRun r = testing_support::runTool(testing_support::findImageMagick(QString::fromLatin1(tool)), args);
+    EXPECT_TRUE(r.ok()) << tool << " " << args.join(u' ').toStdString() << ": " << r.why();
+    return QString::fromUtf8(r.out);
+}
 
 // ImageMagick's "%w %h" of a file.
 inline QString identifySize(const QString& path)
 {
-    return runTool(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%w %h"), path}).trimmed();
+    return magick("identify", {QStringLiteral("-format"), QStringLiteral("%w %h"), path}).trimmed();
 }
 
 // A placeable WMF of 100 x 80 units at 96 per inch: a solid red brush, a null pen and the
@@ -135,9 +129,9 @@ class WithKits : public testing::Test {
 protected:
     void SetUp() override
     {
-        const QByteArray dir = qgetenv("GRABBO_BUILD_DIR");
-        if (dir.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        kits::setKitFolder(QString::fromUtf8(dir));
+        const QString dir = testing_support::requireBuildFolder();
+        if (dir.isEmpty()) return;
+        kits::setKitFolder(dir);
         kits::picSaveKit().unbind();
     }
     void TearDown() override

@@ -7,6 +7,7 @@
 #include "platform/forms/LoadPicture.h"
 #include "platform/gdi/GdiUser.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
 #include "tests/support/FakeMsgBox.h"
 
 #include <QBuffer>
@@ -55,15 +56,7 @@ QByteArray cursorBytes(const QImage& img, uint16_t hotX, uint16_t hotY)
     return b;
 }
 
-int errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const vb::RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing_support::errorOf;
 
 class PictureFiles : public WithKits {
 protected:
@@ -141,10 +134,10 @@ TEST_F(PictureFiles, FormsLoaderReadsItsFormats)
     if (info.hbmMask) DeleteObject(info.hbmMask);
     if (info.hbmColor) DeleteObject(info.hbmColor);
 
-    if (haveTool("convert")) {
+    if (haveImageMagick()) {
         const QString gif = tmp.filePath(QStringLiteral("a.gif"));
         ASSERT_TRUE(img.save(tmp.filePath(QStringLiteral("src.bmp")), "BMP"));
-        ASSERT_FALSE(runTool(QStringLiteral("convert"), {tmp.filePath(QStringLiteral("src.bmp")), gif}).isNull());
+        magick("convert", {tmp.filePath(QStringLiteral("src.bmp")), gif});
         const gdi::PicturePtr pic = forms::LoadPicture(gif);
         ASSERT_TRUE(pic);
         EXPECT_EQ(picturePixel(pic->Handle(), 5, 3), RGB(0, 255, 0));
@@ -236,7 +229,7 @@ TEST_F(PictureFiles, SavePictureWritesA24BitBmp)
     ASSERT_TRUE(QImageReader(out, "bmp").read(&back));
     EXPECT_EQ(back.pixel(5, 3), qRgb(0, 255, 0));
     EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0));
-    if (haveTool("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("6 4"));
+    if (haveImageMagick("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("6 4"));
     EXPECT_EQ(errorOf([&] { forms::SavePicture(nullptr, out); }), vb::errObjectNotSet);
 }
 
@@ -307,9 +300,10 @@ TEST_F(PictureFiles, LoadPicWbmp)
 // The PSD layer box: only with both the caller's flag and the option; never after a failure.
 TEST_F(PictureFiles, LoadPicPsdBox)
 {
-    if (!haveTool("convert")) GTEST_SKIP() << "ImageMagick is not installed";
+    if (!haveImageMagick()) return;
     const QString psd = tmp.filePath(QStringLiteral("rose.psd"));
-    ASSERT_FALSE(runTool(QStringLiteral("convert"), {QStringLiteral("rose:"), psd}).isNull());
+    magick("convert", {QStringLiteral("rose:"), psd});
+    ASSERT_FALSE(HasFailure());
     struct Case {
         bool show, option;
         size_t boxes;
@@ -372,7 +366,7 @@ TEST_F(SavePicTest, BmpAndItsFailure)
     EXPECT_EQ(back.size(), QSize(7, 5));
     EXPECT_EQ(back.pixel(6, 4), qRgb(0, 255, 0));
     EXPECT_EQ(back.pixel(0, 0), qRgb(200, 10, 30));
-    if (haveTool("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("7 5"));
+    if (haveImageMagick("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("7 5"));
 
     // A read-only old file: the box, False, the old file as it was.
     const QString old = file(QStringLiteral("old.bmp"), "old contents");

@@ -12,6 +12,7 @@
 #include "platform/forms/FontCharset.h"
 #include "platform/runtime/RuntimeError.h"
 #include "tests/support/FakeTimers.h"
+#include "tests/support/Errors.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -346,12 +347,7 @@ TEST(PropertyStore, ChangedMarksAndDesignMode)
     EXPECT_EQ(host.changedKeys().size(), 1);
     EXPECT_NO_THROW(host.requireRunMode());
     host.setUserMode(false);
-    try {
-        host.requireRunMode(QStringLiteral("TarvelinBtn"));
-        FAIL() << "no error in design mode";
-    } catch (const vb::RuntimeError& e) {
-        EXPECT_EQ(e.number(), 387);
-    }
+    EXPECT_EQ(testing_support::errorOf([&] { host.requireRunMode(QStringLiteral("TarvelinBtn")); }), 387);
 }
 
 TEST(Timers, IntervalsBelowTheResolutionTickEvery15msUnlessPrecise)
@@ -439,14 +435,7 @@ TEST(Menus, ControlArrayLoadsAfterItsNeighboursAndUnloads)
     mRec(0).Click(); // disabled: nothing
     EXPECT_EQ(clicked, (std::vector<int>{2}));
 
-    auto errorOf = [](auto f) {
-        try {
-            f();
-        } catch (const vb::RuntimeError& e) {
-            return e.number();
-        }
-        return 0;
-    };
+    using testing_support::errorOf;
     EXPECT_EQ(errorOf([&] { mRec(5); }), 340);
     EXPECT_EQ(errorOf([&] { mRec.Load(1); }), 360);
     EXPECT_EQ(errorOf([&] { mRec.Unload(0); }), 362);
@@ -454,6 +443,35 @@ TEST(Menus, ControlArrayLoadsAfterItsNeighboursAndUnloads)
     EXPECT_FALSE(mRec.exists(2));
     EXPECT_EQ(mRec.UBound(), 1);
     EXPECT_EQ(file.items().size(), 4u);
+}
+
+// A hidden item keeps its own Enabled (a hidden Qt action reads as disabled); elements loaded
+// from a hidden design element copy its caption and Enabled, not its Visible.
+TEST(Menus, VisibleAndEnabledAreApart)
+{
+    QMenuBar bar;
+    Menu picture(&bar, QStringLiteral("mPicture"), QStringLiteral("&Рисунок"));
+    Menu plugis(&picture, QStringLiteral("mPlugis"), QStringLiteral("Плагины"));
+    Menu plug0(&plugis, QStringLiteral("mPlug"), QString());
+    plug0.setVisible(false);
+    plugis.setVisible(false);
+    EXPECT_TRUE(plugis.Enabled());
+    plugis.setEnabled(false);
+    plugis.setVisible(true);
+    EXPECT_FALSE(plugis.Enabled());
+    EXPECT_FALSE(plugis.action()->isEnabled());
+    plugis.setEnabled(true);
+
+    MenuArray mPlug(&plug0);
+    std::vector<int> clicked;
+    mPlug.setOnClick([&](int i) { clicked.push_back(i); });
+    Menu& one = mPlug.Load(1);
+    EXPECT_TRUE(one.Visible());
+    EXPECT_TRUE(one.Enabled());
+    EXPECT_TRUE(one.action()->isEnabled());
+    one.Click();
+    plug0.Click(); // hidden: nothing
+    EXPECT_EQ(clicked, (std::vector<int>{1}));
 }
 
 TEST(ScreenAndApp, FixedTwipsAndTheProgramFolder)

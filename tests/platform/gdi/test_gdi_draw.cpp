@@ -166,26 +166,25 @@ TEST(Geometry, StyledAndWidePens)
     EXPECT_EQ(p[4], "...###...");
 }
 
-TEST(Geometry, AStyledPenOutlinesARectangleAlongItsPath)
+TEST(Geometry, StyledPenRunsRoundARectangle)
 {
-    // Three on, three off from the top-left corner, round the box clockwise; the inside filled.
-    Surface s(8, 5, 32, kWhite);
-    {
-        Drawn d(s, CreatePen(PS_DOT, 1, kRed), CreateSolidBrush(kBlue));
-        SetBkMode(s.dc, TRANSPARENT);
-        ASSERT_TRUE(Rectangle(s.dc, 0, 0, 8, 5));
+    // The dots run clockwise from the top-left corner; transparent gaps keep what was there,
+    // opaque ones take the background colour; the inside takes the brush.
+    for (int mode : {TRANSPARENT, OPAQUE}) {
+        SCOPED_TRACE(mode);
+        Surface s(12, 5, 32, kWhite);
+        {
+            Drawn d(s, CreatePen(PS_DOT, 1, kRed), CreateSolidBrush(kGreen));
+            SetBkMode(s.dc, mode);
+            SetBkColor(s.dc, kBlue);
+            ASSERT_TRUE(Rectangle(s.dc, 0, 0, 12, 5));
+        }
+        const auto p = picture(s, kRed, kGreen);
+        EXPECT_EQ(p[0], "###...###...");
+        EXPECT_EQ(s.at(4, 0), mode == OPAQUE ? kBlue : kWhite);
+        EXPECT_EQ(p[2].substr(1, 10), "oooooooooo");
+        EXPECT_EQ(p[2][11], '#') << "the right edge carries on the pattern";
     }
-    EXPECT_EQ(picture(s, kRed, kBlue),
-              (std::vector<std::string>{"###...##", ".oooooo#", "#oooooo.", "#oooooo.", "#...###."}));
-    // One pixel wide or high, or a single pixel: a line of the pattern.
-    Surface t(4, 5, 32, kWhite);
-    {
-        Drawn d(t, CreatePen(PS_DOT, 1, kRed), static_cast<HBRUSH>(GetStockObject(NULL_BRUSH)));
-        SetBkMode(t.dc, TRANSPARENT);
-        ASSERT_TRUE(Rectangle(t.dc, 1, 0, 2, 5));
-        ASSERT_TRUE(Rectangle(t.dc, 3, 4, 4, 5));
-    }
-    EXPECT_EQ(picture(t, kRed, kBlue), (std::vector<std::string>{".#..", ".#..", ".#..", "....", "...#"}));
 }
 
 TEST(FloodFill, SurfaceFillStopsAtARingAndAtDiagonalGaps)

@@ -197,6 +197,9 @@ TEST(SharedPixels, CopyImageOfTheSameFormatSharesUntilDrawnOn)
 
 TEST(PendingPixels, ABitmapMakesItsPixelsOnlyWhenFirstUsed)
 {
+    // The stock objects of a fresh memory context (a 1 x 1 bitmap and its pixels) are made once
+    // in the process, on first use.
+    DeleteDC(CreateCompatibleDC(nullptr));
     const gdi::PixelMemoryStats before = gdi::pixelMemoryStats();
     HBITMAP big = gdi::createBitmap(1000, 1000, 32, false);
     ASSERT_NE(big, nullptr);

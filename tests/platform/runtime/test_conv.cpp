@@ -1,5 +1,6 @@
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
+#include "tests/support/Errors.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -8,15 +9,7 @@ using namespace vb;
 
 namespace {
 
-int errorOf(auto&& f)
-{
-    try {
-        f();
-    } catch (const RuntimeError& e) {
-        return e.number();
-    }
-    return 0;
-}
+using testing_support::errorOf;
 
 } // namespace
 

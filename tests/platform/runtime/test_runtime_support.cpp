@@ -4,6 +4,7 @@
 #include "platform/runtime/ResumeNext.h"
 #include "platform/runtime/RuntimeError.h"
 #include "platform/runtime/SafeFile.h"
+#include "tests/support/Errors.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +22,13 @@ TEST(RuntimeErrors, CarryNumberDescriptionAndSource)
         {387, "Property can't be set"}, {429, "ActiveX component can't create object"}, {481, "Invalid picture"},
     };
     for (auto c : cases) EXPECT_EQ(errorDescription(c.n), QLatin1String(c.text)) << c.n;
-    try {
-        Raise(17, QStringLiteral("grabbo.cDIBSection"), QStringLiteral("Access is denied."));
-        FAIL();
-    } catch (const RuntimeError& e) {
-        EXPECT_EQ(e.number(), 17);
-        EXPECT_EQ(e.description(), u"Access is denied.");
-        EXPECT_EQ(e.source(), u"grabbo.cDIBSection");
-    }
+    const testing_support::Raised e =
+        testing_support::raisedBy([] { Raise(17, QStringLiteral("grabbo.cDIBSection"), QStringLiteral("Access is denied.")); });
+    EXPECT_EQ(e.number, 17);
+    EXPECT_EQ(e.description, u"Access is denied.");
+    EXPECT_EQ(e.source, u"grabbo.cDIBSection");
+    // Without its own text an error takes the standard description.
+    EXPECT_EQ(testing_support::raisedBy([] { Raise(6); }).description, u"Overflow");
 }
 
 TEST(ResumeNextMode, SkipsTheFailingStatementAndGoesOn)
@@ -69,9 +69,12 @@ TEST(RandomAndClock, OneProcessGeneratorThatTestsReplace)
 {
     // The runtime's own sequence, from its initial state.
     LcgRandom lcg;
+    EXPECT_FLOAT_EQ(lcg.last(), 0.01953125f); // nothing drawn yet: the initial state 327680 / 2^24
     EXPECT_NEAR(lcg.next(), 0.7055475f, 1e-6);
+    EXPECT_NEAR(lcg.last(), 0.7055475f, 1e-6); // the number drawn last, again (Rnd(0))
     EXPECT_NEAR(lcg.next(), 0.533424f, 1e-6);
-    EXPECT_FLOAT_EQ(lcg.last(), lcg.last());
+    EXPECT_NEAR(lcg.last(), 0.533424f, 1e-6);
+    EXPECT_NEAR(lcg.last(), 0.533424f, 1e-6); // asking again draws nothing
 
     FixedRandom fake;
     FixedClock clockFake;

@@ -1,9 +1,9 @@
 // Foreground, topmost and the virtual screen on a real X server with a window manager.
 #include "platform/desktop/Desktop.h"
 #include "platform/forms/Handles.h"
+#include "tests/support/Pump.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
@@ -13,16 +13,7 @@
 
 namespace {
 
-template <class F> bool waitFor(F cond, int ms = 5000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > ms) return false;
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::pumpUntil;
 
 QString netWmState(const QWidget& w)
 {
@@ -36,7 +27,6 @@ struct TwoWindows : ::testing::Test {
     QWidget a, b;
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
         a.setWindowTitle(QStringLiteral("A"));
         b.setWindowTitle(QStringLiteral("B"));
         a.setGeometry(100, 100, 200, 150);
@@ -53,9 +43,9 @@ struct TwoWindows : ::testing::Test {
 TEST_F(TwoWindows, ForceForegroundActivatesTheWindow)
 {
     desktop::ForceForeground(forms::hwndOf(&b));
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &b; }));
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &b; }));
     desktop::ForceForeground(forms::hwndOf(&a));
-    EXPECT_TRUE(waitFor([&] { return QApplication::activeWindow() == &a; }));
+    EXPECT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &a; }));
     // A handle that is no window changes nothing and does not fail.
     desktop::ForceForeground(0x1FFFFFF0);
     desktop::ForceForeground(0);
@@ -77,16 +67,16 @@ TEST_F(TwoWindows, ForceForegroundActivatesAForeignWindow)
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     };
     QString id;
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(pumpUntil([&] {
         id = xdotool({QStringLiteral("search"), QStringLiteral("--name"), QStringLiteral("grabbo-foreign-window")}).section(u'\n', 0, 0);
         return !id.isEmpty();
     }));
     desktop::ForceForeground(forms::hwndOf(&a));
-    ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == &a; }));
+    ASSERT_TRUE(pumpUntil([&] { return QApplication::activeWindow() == &a; }));
     QTest::qWait(200);
     ASSERT_NE(xdotool({QStringLiteral("getactivewindow")}), id);
     desktop::ForceForeground(static_cast<HWND>(id.toULongLong()));
-    EXPECT_TRUE(waitFor([&] { return xdotool({QStringLiteral("getactivewindow")}) == id; }))
+    EXPECT_TRUE(pumpUntil([&] { return xdotool({QStringLiteral("getactivewindow")}) == id; }))
         << xdotool({QStringLiteral("getactivewindow")}).toStdString() << " vs " << id.toStdString();
     other.kill();
     other.waitForFinished(2000);
@@ -96,10 +86,10 @@ TEST_F(TwoWindows, SetTopMostSetsAndClearsTheAboveStateAndKeepsTheGeometry)
 {
     const QRect before = a.frameGeometry();
     desktop::SetTopMost(forms::hwndOf(&a), true);
-    EXPECT_TRUE(waitFor([&] { return netWmState(a).contains(u"_NET_WM_STATE_ABOVE"); })) << netWmState(a).toStdString();
+    EXPECT_TRUE(pumpUntil([&] { return netWmState(a).contains(u"_NET_WM_STATE_ABOVE"); })) << netWmState(a).toStdString();
     EXPECT_TRUE(desktop::IsTopMost(forms::hwndOf(&a)));
     desktop::SetTopMost(forms::hwndOf(&a), false);
-    EXPECT_TRUE(waitFor([&] { return !netWmState(a).contains(u"_NET_WM_STATE_ABOVE"); }));
+    EXPECT_TRUE(pumpUntil([&] { return !netWmState(a).contains(u"_NET_WM_STATE_ABOVE"); }));
     EXPECT_FALSE(desktop::IsTopMost(forms::hwndOf(&a)));
     QTest::qWait(100);
     EXPECT_EQ(a.frameGeometry(), before);
@@ -107,7 +97,6 @@ TEST_F(TwoWindows, SetTopMostSetsAndClearsTheAboveStateAndKeepsTheGeometry)
 
 TEST(VirtualScreenX11, IsTheRootWindowsSize)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) GTEST_SKIP() << "needs an X display";
     const RECT r = desktop::VirtualScreen();
     const QRect q = QGuiApplication::primaryScreen()->virtualGeometry();
     EXPECT_EQ(r.right - r.left, q.width());
