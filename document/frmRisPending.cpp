@@ -21,7 +21,7 @@ void frmRis::subCopy() {}
 void frmRis::subCut() {}
 void frmRis::subDel() {}
 
-// Picture commands.
+// Picture commands (SubPlug is in frmRisPicture.cpp).
 void frmRis::subScaleXY(vb::Long, vb::Long) {}
 void frmRis::subTorm() {}
 void frmRis::subZerk() {}
@@ -31,6 +31,5 @@ void frmRis::subBC() {}
 void frmRis::subRotate() {}
 void frmRis::subClearAll() {}
 void frmRis::subGradient() {}
-void frmRis::SubPlug() {}
 
 } // namespace document

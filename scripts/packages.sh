@@ -3,7 +3,7 @@
 GRABBO_RUN_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n
-  libx11-dev libxext-dev libxfixes-dev libxtst-dev
+  libx11-dev libxcb1-dev libxext-dev libxfixes-dev libxtst-dev
   libasound2-dev libsndfile1-dev libpng-dev zlib1g-dev libjpeg62-turbo-dev
   fonts-liberation xdg-utils
 )
