@@ -133,6 +133,8 @@ void paintCoverage(DC& dc, const Coverage& cov, uint32_t fg, uint32_t bg)
     for (const QRect& c : clip) {
         for (int y = c.top(); y <= c.bottom(); ++y) {
             const size_t ry = size_t(y - cov.top);
+            if (cov.lo[ry] >= cov.hi[ry])
+                continue; // nothing set in this row
             const uint8_t* row = cov.bits() + ry * cov.width - cov.left;
             const int from = std::max(c.left(), cov.left + cov.lo[ry]), to = std::min(c.right() + 1, cov.left + cov.hi[ry]);
             for (int x = from; x < to; ++x) {
