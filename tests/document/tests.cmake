@@ -34,3 +34,14 @@ grabbo_test(test_printed_lines unit
 grabbo_test(test_selection_x11 x11
   SOURCES document/test_selection_x11.cpp
   LIBS grabbo-app X11::X11)
+
+# Brightness and contrast, and the turn of a picture, on buffers and picture boxes.
+grabbo_test(test_brightness_contrast unit
+  SOURCES document/test_brightness_contrast.cpp
+  LIBS grabbo-document)
+grabbo_test(test_rotate unit
+  SOURCES document/test_rotate.cpp
+  LIBS grabbo-document)
+grabbo_test(test_frmbc offscreen
+  SOURCES document/test_frmbc.cpp
+  LIBS grabbo-document Qt6::Test)
