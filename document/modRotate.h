@@ -11,9 +11,7 @@
 // sx = (dx·c - dy·s) + sW/2, sy = (dx·s + dy·c) + sH/2 with dx = n - dW/2, dy = m - dH/2,
 // c = cos(-angle), s = sin(-angle); a pixel whose floor(sx), floor(sy) is not inside
 // 0..sW - 2, 0..sH - 2 stays black (the source's last column and row are never sampled).
-#include <cstddef>
 #include <cstdint>
-#include <memory>
 
 namespace forms {
 class PictureBox;
@@ -21,16 +19,32 @@ class PictureBox;
 
 namespace modRotate {
 
-// The two buffers of one turn. Made before anything changes, so that a picture too large to
-// turn fails with error 7 while picture and history are as they were.
-struct RotateBuffers {
+// The two buffers of one turn, each a 32-bit top-down DIB section of the drawing layer (whose
+// memory for a picture's size is mapped, on huge pages where the system gives them, and comes
+// back from the layer's small pool of freed buffers). Made before anything changes, so that a
+// picture too large to turn fails with error 7 while picture and history are as they were.
+class RotateBuffers {
+public:
+    RotateBuffers() = default;
+    ~RotateBuffers();
+    RotateBuffers(RotateBuffers&& other) noexcept;
+    RotateBuffers& operator=(RotateBuffers&& other) noexcept;
+
     // Buffers for a source of sW x sH and a destination of dW x dH pixels; error 7 when they
-    // cannot be had (a buffer holds at most 2 GB, as a bitmap does).
+    // cannot be had.
     static RotateBuffers make(int sW, int sH, int dW, int dH);
     bool fits(int sW, int sH, int dW, int dH) const;
 
-    std::unique_ptr<std::uint32_t[]> source, destination;
-    int sW = 0, sH = 0, dW = 0, dH = 0;
+    std::uint32_t* source() const { return source_; }
+    std::uint32_t* destination() const { return destination_; }
+
+private:
+    void release();
+    void* sourceBitmap_ = nullptr;
+    void* destinationBitmap_ = nullptr;
+    std::uint32_t* source_ = nullptr;
+    std::uint32_t* destination_ = nullptr;
+    int sW_ = 0, sH_ = 0, dW_ = 0, dH_ = 0;
 };
 
 // Turns the source box's kept image into the destination box's kept image, which must already
