@@ -17,6 +17,7 @@
 #include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QAbstractButton>
@@ -95,11 +96,9 @@ protected:
         sound::setOutput(sound::Output::Silent);
         const RECT screen{0, 0, 1280, 1024};
         desktop::setVirtualScreenOverride(&screen);
-        const QString build = testing_support::buildProgramFolder();
-        if (build.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        const QString build = testing_support::requireBuildFolder();
+        if (build.isEmpty()) return;
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         QDir().mkpath(home.file(QStringLiteral("art")));
         for (const QString& name : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
             QFile::copy(build + QStringLiteral("/art/") + name, home.file(QStringLiteral("art/") + name));

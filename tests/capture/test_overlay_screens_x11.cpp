@@ -11,6 +11,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -31,19 +32,11 @@
 
 #include "tests/support/X11Pattern.h"
 
+using testing_support::pump;
+
 namespace {
 
 uint32_t pattern(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y * 3) & 255); }
-
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
 
 // An Xvfb of this test's own on a free display number (another run may take the same number
 // at the same moment: then the next is tried). It keeps what clients set (-noreset).

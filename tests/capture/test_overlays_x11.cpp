@@ -14,6 +14,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/FakeCaptureHost.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QCoreApplication>
@@ -33,32 +34,14 @@
 
 using testing_support::FakeCaptureHost;
 
+using testing_support::pump;
+using testing_support::pumpUntil;
+
 namespace {
 
 uint32_t patternA(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y * 3) & 255); }
 uint32_t patternB(int x, int y) { return ((x * 3 + 40) & 255) << 16 | ((y * 9) & 255) << 8 | ((x ^ y) & 255); }
 uint32_t patternC(int x, int y) { return ((y * 11) & 255) << 16 | ((x * 13 + 7) & 255) << 8 | (((x + y) * 5) & 255); }
-
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QCoreApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
-
-bool waitFor(const std::function<bool()>& done, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        if (done()) return true;
-        pump(10);
-    }
-    return done();
-}
 
 // xdotool with its arguments; the events it makes are then handled.
 void xdo(const QStringList& args)
@@ -111,15 +94,7 @@ void clickAt(int x, int y, int button = 1)
     return ::testing::AssertionSuccess();
 }
 
-struct LanguageHome {
-    testing_support::TempHome home;
-    LanguageHome()
-    {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
-    }
-};
+using testing_support::LanguageHome;
 
 class OverlaysX11 : public ::testing::Test {
 protected:
@@ -155,8 +130,8 @@ protected:
     {
         overlays.Show(kind);
         capture::CaptureOverlay& o = *overlays.of(kind);
-        EXPECT_TRUE(waitFor([&] { return testing_support::keyboardHeldElsewhere(other); }, 2000)) << "grabbed";
-        EXPECT_TRUE(waitFor([&] { return o.holdsInput(); }, 1000));
+        EXPECT_TRUE(pumpUntil([&] { return testing_support::keyboardHeldElsewhere(other); }, 2000)) << "grabbed";
+        EXPECT_TRUE(pumpUntil([&] { return o.holdsInput(); }, 1000));
         pump(100);
         return o;
     }
@@ -253,7 +228,7 @@ TEST_F(OverlaysX11, WindowOverlayFindsChildrenPassesInputOnlyAndTakesTheFrame)
         moveTo(k.at.x + 1, k.at.y + 1);
         moveTo(k.at.x, k.at.y);
         xdo({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(waitFor([&] { return !o.isLoaded(); }, 1000));
+        ASSERT_TRUE(pumpUntil([&] { return !o.isLoaded(); }, 1000));
         ASSERT_GE(documents(), 1);
         EXPECT_EQ(lastPicture().size(), k.size);
         EXPECT_TRUE(showsPattern(lastPicture().copy(k.part), k.pattern, k.part.x() - k.corner.x(),
@@ -280,7 +255,7 @@ TEST_F(OverlaysX11, WindowOverlayTakesAnXmessageButtonWithItsBorder)
     // Its button: the leftmost of the smallest windows at the bottom of its window tree.
     Window button = 0;
     XWindowAttributes ba{};
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(pumpUntil(
         [&] {
             QProcess tree;
             tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
@@ -314,7 +289,7 @@ TEST_F(OverlaysX11, WindowOverlayTakesAnXmessageButtonWithItsBorder)
     moveTo(bx + ba.width / 2, by + ba.height / 2);
     moveTo(bx + ba.width / 2 + 1, by + ba.height / 2);
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitFor([&] { return !o.isLoaded(); }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return !o.isLoaded(); }, 1000));
     ASSERT_EQ(documents(), 1);
     EXPECT_EQ(lastPicture().size(), QSize(ba.width + 2 * ba.border_width, ba.height + 2 * ba.border_width));
     xmessage.kill();
@@ -370,7 +345,7 @@ TEST_F(OverlaysX11, WindowMappedAboveIsBelowAgainSoon)
     // asserted: speed belongs to the benchmarks.
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(waitFor([&] { return topmost() == static_cast<Window>(o.winId()); }, 1000));
+    EXPECT_TRUE(pumpUntil([&] { return topmost() == static_cast<Window>(o.winId()); }, 1000));
     RecordProperty("back_on_top_ms", static_cast<int>(t.elapsed()));
     EXPECT_TRUE(o.holdsInput());
     press("Escape");
@@ -385,7 +360,7 @@ TEST_F(OverlaysX11, KeyboardHeldElsewhereGivesTheBoxAndLeavesNothingGrabbed)
     capture::CaptureOverlay& o = *overlays.of(capture::kRegion);
     pump(300);
     EXPECT_TRUE(o.isLoaded()) << "still trying";
-    EXPECT_TRUE(waitFor([&] { return !o.isLoaded(); }, 2500));
+    EXPECT_TRUE(pumpUntil([&] { return !o.isLoaded(); }, 2500));
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("Не удалось захватить клавиатуру и мышь: их держит другая программа."));
     EXPECT_FALSE(testing_support::pointerHeldElsewhere(other)) << "the pointer was let go too";

@@ -78,9 +78,7 @@ class SaveDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString built = testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng");
-        ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
-        QFile::copy(built, home.file(QStringLiteral("Russian.lng")));
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         modLanguage::LoadLanguage();
         section = modLanguage::LngFormIndex(QStringLiteral("frmOutput"));
         const QByteArray build = qgetenv("GRABBO_BUILD_DIR");
