@@ -11,7 +11,8 @@
 // MainTools.cpp and MainColors.cpp belong to the tool palette and the colour panel,
 // MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
 // MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about,
-// MainWindows.cpp to the window, view and help commands and the options window.
+// MainWindows.cpp to the window, view and help commands and the options window, MainPlugins.cpp
+// to the plug-in items.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -115,6 +116,11 @@ public:
     void connectEditCommands();             // the Edit menu's items
     void mUndo_Click();                     // the active document's subUndo (none: nothing)
     void mRedo_Click();                     // the active document's subRedo (none: nothing)
+    void mSelAll_Click();                   // the active document's subSelAll (none: nothing)
+    void mCut_Click();                      // ... subCut
+    void mCopy_Click();                     // ... subCopy
+    void mPaste_Click();                    // ... subPaste
+    void mDel_Click();                      // ... subDel
 
     // The end of the program (Exit, the orderly close). The default quits the event loop;
     // tests put their own.
@@ -242,6 +248,7 @@ public:
     forms::Menu& menu(const QString& name); // any item by its name (error 9 for none)
     std::vector<forms::Menu*> menuOrder;     // every menu and item, in the order of the tree
     std::unique_ptr<forms::MenuArray> mRec;
+    std::unique_ptr<forms::MenuArray> mPlug; // the plug-in items of mPlugis
 
     // ---- DocumentHost ---------------------------------------------------------------------------
     bool ToolValue(document::Tool t) override;
@@ -273,6 +280,8 @@ public:
     void setMainWindowState(int state) override;
     bool optRestore() override;
     bool MainIsForeground() override;
+    bool CtrlKeyDown() override;
+    void ClosePopup() override;
 
     // Whether some document has unsaved changes (Exit asks before it throws them away).
     bool hasUnsavedDocuments();
@@ -326,6 +335,12 @@ public:
     void mMail_Click();
     // Shows every document window with the show command: 2 minimised, 1 normal.
     void subWinSize(int flag);
+
+    // ---- the plug-in items (MainPlugins.cpp) ------------------------------------------------
+    void connectPlugins();
+    // A plug-in item: stops a pending delayed capture, keeps the document's pointer input
+    // away, and runs the plug-in on the active picture or its floating selection.
+    void mPlug_Click(int index);
 
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();

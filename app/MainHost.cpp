@@ -2,6 +2,7 @@
 #include "app/Main.h"
 
 #include "document/frmRis.h"
+#include "platform/desktop/Capture.h"
 #include "platform/desktop/Desktop.h"
 #include "platform/forms/Handles.h"
 
@@ -51,3 +52,14 @@ int Main::MainWindowState() { return WindowState(); }
 void Main::setMainWindowState(int state) { setWindowState(state); }
 bool Main::optRestore() { return app::optRestore; }
 bool Main::MainIsForeground() { return isActiveWindow(); }
+
+// The capture layer's key states are the desktop's (the X server's keymap), whatever window
+// has the keyboard: an open popup menu grabs it.
+bool Main::CtrlKeyDown() { return desktop::captureSource().GetAsyncKeyState(17) != 0; }
+
+// Escape reaches only the open popup; with none open nothing is sent, since a key sent to the
+// active window would reach the control that has the focus.
+void Main::ClosePopup()
+{
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}

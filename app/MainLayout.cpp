@@ -65,6 +65,7 @@ Main::~Main()
     Timer3.setEnabled(false);
     Tim.setEnabled(false);
     mRec.reset();
+    mPlug.reset();
     while (!ownedMenus_.empty()) ownedMenus_.pop_back(); // items before their menus
 }
 
@@ -384,9 +385,12 @@ void Main::buildMenus()
     item(p, "mScale", QStringLiteral("&Растянуть..."), "Shift+F1");
     item(p, "mHolstSize", QStringLiteral("&Изменить размер..."), "Shift+F2");
     item(p, "mRazm", QStringLiteral("&Задать размер..."), "Shift+F3");
+    // The plug-in menu shows once a plug-in has loaded; its items are loaded by the plug-in
+    // host, element 0 is the hidden design item.
     forms::Menu* plugis = item(p, "mPlugis", QStringLiteral("Плагины"));
-    // The plug-in items are loaded by the plug-in host; element 0 is the hidden design item.
-    item(plugis, "mPlug", QString())->setVisible(false);
+    forms::Menu* plug0 = item(plugis, "mPlug", QString());
+    plug0->setVisible(false);
+    plugis->setVisible(false);
     item(p, "mTormash", QStringLiteral("&Перевернуть \"Вверх тормашками\""), "Shift+F4");
     item(p, "mZerk", QStringLiteral("&Отразить зеркально"), "Shift+F5");
     item(p, "mRot", QStringLiteral("По&вернуть..."), "Shift+F6");
@@ -437,8 +441,10 @@ void Main::buildMenus()
     item(h, "mMail", QStringLiteral("&Напиши мне!"), "Ctrl+E");
 
     mRec = std::make_unique<forms::MenuArray>(rec0, 0);
+    mPlug = std::make_unique<forms::MenuArray>(plug0, 0);
     connectFileCommands();
     connectEditCommands();
+    connectPlugins();
     connectDialogCommands();
     connectWindowCommands();
 }

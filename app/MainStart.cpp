@@ -13,6 +13,7 @@
 #include "capture/Overlays.h"
 #include "base/workPlug.h"
 #include "document/frmRis.h"
+#include "document/workPlug.h"
 #include "imaging/API.h"
 #include "platform/desktop/Instance.h"
 #include "platform/forms/Events.h"
@@ -169,6 +170,7 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     snapKeyState = 0; // the key's toggle state: the capture poller takes it over
     next([&] { menu(QStringLiteral("mInstrKar")).setChecked(true); });
     next([&] { mkKeysForMnu(); });
+    next([&] { workPlug::LoadPlugs(menu(QStringLiteral("mPlugis")), *mPlug); });
     docTop_ = -1;
     next([&] { modSounds::PlaySnd(modSounds::Sounds[0]); });
     loaded_ = true;

@@ -1,11 +1,17 @@
 #include "base/workPlug.h"
 
+#include "base/CommonDialog.h"
+#include "base/Registry.h"
+
 #include "platform/com/SelfRegistration.h"
 #include "platform/runtime/AppPath.h"
 #include "platform/runtime/SafeFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -19,16 +25,50 @@ QString AppDir()
     return dir;
 }
 
-bool RegPlug(const QString& path, bool bRegister, int timeoutMs)
+bool RegPlug(const QString& path, bool bRegister, int timeoutMs, bool* stillRunning)
 {
     com::HRESULT r = com::S_OK;
     const auto outcome = com::runSelfRegistration(path, bRegister, timeoutMs, &r);
+    if (stillRunning) *stillRunning = outcome == com::RegistrationResult::StillRunning;
     return outcome == com::RegistrationResult::Done && r >= 0;
 }
 
 QString PlugDir()
 {
     return AppDir() + QStringLiteral("Plugins/");
+}
+
+QStringList PlugFiles()
+{
+    QStringList names;
+    const QDir dir(PlugDir());
+    for (const QFileInfo& fi : dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot)) {
+        const QString name = fi.fileName();
+        if (name.startsWith(u'.') || !name.endsWith(QLatin1String(".pgs"), Qt::CaseInsensitive)) continue;
+        names << name;
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a.toUpper(), b.toUpper(), Qt::CaseSensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+    return names;
+}
+
+void RegPgsType()
+{
+    using Registry::HKEY_CLASSES_ROOT;
+    const QString program = CommonDialog::GetShortName(vb::programFile(), QString());
+    const QString type = QStringLiteral("Grabbo!Plugin");
+    const QString open = type + QStringLiteral("\\shell\\open");
+    Registry::RegSetStr(HKEY_CLASSES_ROOT, QStringLiteral(".pgs"), QString(), type);
+    Registry::RegCreate(HKEY_CLASSES_ROOT, open);
+    Registry::RegSetStr(HKEY_CLASSES_ROOT, type, QString(), QStringLiteral("Плагин для программы Grabbo!"));
+    Registry::RegSetStr(HKEY_CLASSES_ROOT, open, QString(), QStringLiteral("Установить"));
+    Registry::RegCreate(HKEY_CLASSES_ROOT, open + QStringLiteral("\\command"));
+    Registry::RegSetStr(HKEY_CLASSES_ROOT, open + QStringLiteral("\\command"), QString(),
+                        program + QStringLiteral(" %1 -setupPlugin"));
+    Registry::RegCreate(HKEY_CLASSES_ROOT, type + QStringLiteral("\\DefaultIcon"));
+    Registry::RegSetStr(HKEY_CLASSES_ROOT, type + QStringLiteral("\\DefaultIcon"), QString(), program + QStringLiteral(",1"));
 }
 
 bool PlugAlreadyInstalled(const QString& src)

@@ -3,6 +3,7 @@
 // the host spells it, and the registration of a plug-in library. The rest of the host (the
 // plug-in menu, running a plug-in) belongs to the document windows.
 #include <QString>
+#include <QStringList>
 
 namespace workPlug {
 
@@ -12,11 +13,22 @@ QString AppDir();
 // Runs the library's DllRegisterServer (bRegister) or DllUnregisterServer on a thread of its
 // own and waits for it at most timeoutMs (10000 by default). True when the entry ran to its
 // end within the wait and reported success; false when the library cannot be loaded, lacks
-// the entry, failed, or still runs (then the library stays loaded).
-bool RegPlug(const QString& path, bool bRegister, int timeoutMs = 10000);
+// the entry, failed, or still runs (then the library stays loaded). `stillRunning`, when
+// given, tells the last case from the others.
+bool RegPlug(const QString& path, bool bRegister, int timeoutMs = 10000, bool* stillRunning = nullptr);
 
 // The plug-in folder: AppDir() & "Plugins/".
 QString PlugDir();
+
+// The plug-in files of PlugDir(), by file name: the regular files whose names end in ".pgs"
+// in any case, dot-files left out, sorted as the names compare in upper case (the order of a
+// case-insensitive file system's listing).
+QStringList PlugFiles();
+
+// The ".pgs" file type in HKEY_CLASSES_ROOT: ".pgs" is "Grabbo!Plugin", with its caption,
+// the open verb "Установить" that installs the file through the program's command line, and
+// the program's icon. Written afresh at every call; failures are ignored.
+void RegPgsType();
 
 // Plug-in installation from the command line, in two steps around the question the caller
 // asks. PlugAlreadyInstalled: whether the source lies in the plug-in folder already (its

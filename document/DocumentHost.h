@@ -121,6 +121,12 @@ public:
     virtual bool optRestore() = 0;
     // The main window is the foreground window of the desktop.
     virtual bool MainIsForeground() = 0;
+
+    // --- keys and popups --------------------------------------------------------------------
+    // The Ctrl key is down now (its asynchronous state on the desktop, not the event's).
+    virtual bool CtrlKeyDown() = 0;
+    // Closes the popup menu that is open (the tool menu), as Escape would; nothing when none is.
+    virtual void ClosePopup() = 0;
 };
 
 } // namespace document

@@ -154,14 +154,7 @@ void frmRis::InitializeComponent()
     oblast_->hide();
 
     txtPole_ = new QPlainTextEdit(im_);
-    txtPole_->setObjectName(QStringLiteral("txtPole"));
-    {
-        QPalette pal = txtPole_->palette();
-        pal.setColor(QPalette::Base, Qt::white);
-        pal.setColor(QPalette::Text, Qt::black);
-        txtPole_->setPalette(pal);
-    }
-    txtPole_->hide();
+    setUpTextBox();
 
     tmp_ = new forms::PictureBox(Pic_);
     tmp_->setObjectName(QStringLiteral("tmp"));

@@ -120,7 +120,8 @@ protected:
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
 
-    // Handlers that later parts of the document fill in.
+    // The moving frame of the selection and the text box's colour (300 ms); auto-scroll of a
+    // drawing drag and the closing of the tool menu (20 ms).
     void Timer1_Timer();
     void Timer2_Timer();
     void im_MouseDown(int Button, int Shift, float X, float Y);
@@ -128,6 +129,9 @@ protected:
     void im_MouseUp(int Button, int Shift, float X, float Y);
     void oblast_MouseDown(int Button, int Shift, float X, float Y);
     void oblast_MouseMove(int Button, int Shift, float X, float Y);
+    // The text box: a click keeps it only with the text tool; Enter (character 13) prints.
+    void txtPole_Click();
+    void txtPole_KeyPress(int& KeyAscii);
 
     // The tool button that is down (the first in palette order), read at the moment of use.
     int currentTool();
@@ -194,6 +198,21 @@ private:
     void stampAt(float X, float Y);
     void pickColour(int Button, float X, float Y);
     void finishMarquee(float X, float Y);
+    // The selection (frmRisSelection.cpp). Clears the moving frame from the selection's window;
+    // its content (the kept image) always stays.
+    void clearFrame();
+    // A lifted selection's first move, Cut or Delete: the checkpoint, and its origin in the
+    // picture filled with the secondary colour; a pasted one only becomes detached.
+    void detachSelection();
+    // Cut (with the content put on the clipboard) and Delete: the selection goes unplaced, a
+    // lifted one leaving its origin filled, and the snapshot is taken.
+    void takeSelectionAway(bool toClipboard);
+    // The text tool (frmRisText.cpp): the box's controls and events, and the printing.
+    void setUpTextBox();
+    void printText();
+    // The lines of a text printed on a box from (x, y) in its font and ForeColor, one line
+    // height apart (the text tool on `im`, its replay on `tmp`).
+    static void printLines(forms::PictureBox& box, const QString& text, vb::Long x, vb::Long y);
     // The history (frmRisHistory.cpp): the record of lastOp drawn onto tmp.
     void replayOntoTmp();
 
@@ -203,7 +222,13 @@ private:
     QPointer<QPlainTextEdit> txtPole_;
     QPointer<QScrollBar> Hs_, Vs_;
     std::unique_ptr<forms::Timer> Timer1_, Timer2_;
+    // The pointer picture last put on the selection (-1: none yet).
+    int oblastCursor_ = -1;
 };
+
+// The lines that Enter prints of a text whose breaks are CR LF and which ends in one: each line
+// ends at a CR LF; a text that begins with a line break loses that empty first line.
+QStringList PrintedLines(const QString& text);
 
 // The picture point where the current drag started (in `im`'s pixels), program-wide: the
 // drawing tools write it at a press, the status line reads it.

@@ -96,6 +96,10 @@ void frmRis::replayOntoTmp()
         next([&] { t.setDrawWidth(opWidth); });
         next([&] { t.Line(opX1, opY1, opX2, opY2, ink(opColor)); });
         break;
+    case 5: // text, in tmp's font (the text tool gave it the font it printed in)
+        next([&] { t.setForeColor(static_cast<uint32_t>(opColor)); });
+        next([&] { printLines(t, opText, opX1, opY1); });
+        break;
     case 6: // snapshot
         next([&] { takeSizeAndImage(t, *tmp2_); });
         break;
@@ -105,7 +109,7 @@ void frmRis::replayOntoTmp()
         for (vb::Long i = 0; i <= opCount; ++i) next([&] { floodArea(t, opPts[i].X, opPts[i].Y); });
         next([&] { t.setFillStyle(forms::vbFSTransparent); });
         break;
-    default: // -1: nothing to replay; 5 (text) is replayed by the text tool once it records
+    default: // -1: nothing to replay
         break;
     }
 }

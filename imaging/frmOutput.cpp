@@ -13,6 +13,7 @@
 #include "imaging/mDither8bpp.h"
 #include "imaging/mGIFSave.h"
 #include "imaging/modTGA.h"
+#include "platform/forms/DigitFilter.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
@@ -139,7 +140,7 @@ void frmOutput::InitializeComponent()
     u.chkTransparent->setGeometry(0, 0, width, 30);
     u.chkTransparent->setText(QStringLiteral("Сохранять прозрачный цвет, используя индекс в палитре (0-255):"));
     u.ind = new QLineEdit(QStringLiteral("0"), u.Frame3);
-    u.ind->setMaxLength(3);
+    forms::setDigitsOnly(u.ind, 3);
     u.ind->setEnabled(false);
     u.ind->installEventFilter(this);
     u.Label1 = new QLabel(QStringLiteral("Комментарий:"), u.Frame3);
@@ -379,14 +380,7 @@ void frmOutput::Form_QueryUnload(int& Cancel, int UnloadMode)
 bool frmOutput::eventFilter(QObject* watched, QEvent* e)
 {
     if (ui_ && watched == ui_->ind.data()) {
-        if (e->type() == QEvent::KeyPress) {
-            auto* k = static_cast<QKeyEvent*>(e);
-            const QString text = k->text();
-            if (k->key() == Qt::Key_Backspace)
-                return false;
-            if (!text.isEmpty() && !(text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')))
-                return true; // only digits and Backspace reach the box
-        } else if (e->type() == QEvent::KeyRelease) {
+        if (e->type() == QEvent::KeyRelease) {
             forms::dispatchEvent([&] {
                 const QString s = ui_->ind->text();
                 bool ok = false;

@@ -90,6 +90,33 @@ void xGetImage(benchmark::State& st)
     XCloseDisplay(d);
 }
 
+// A quiet tick of the hotkey poll (no key down): the chord from the real key states of the X
+// server and its rewrite, beside a bare XQueryKeymap round trip. The poll reads the keyboard
+// once per 4 ms, so each tick waits that long first (not timed).
+void quietPollTick(benchmark::State& st)
+{
+    const unsigned long before = desktop::requestsSent();
+    for (auto _ : st) {
+        st.PauseTiming();
+        usleep(5000);
+        st.ResumeTiming();
+        const QString chord = capture::Captures::RewriteChord(capture::Captures::BuildChord());
+        benchmark::DoNotOptimize(chord.size());
+    }
+    st.counters["X_requests_per_tick"] = double(desktop::requestsSent() - before) / double(st.iterations());
+}
+
+void queryKeymap(benchmark::State& st)
+{
+    Display* d = XOpenDisplay(nullptr);
+    char keys[32];
+    for (auto _ : st) {
+        XQueryKeymap(d, keys);
+        benchmark::DoNotOptimize(keys[0]);
+    }
+    XCloseDisplay(d);
+}
+
 // An XImage of w x h in shared memory on a connection.
 struct ShmImage {
     Display* d;
@@ -671,7 +698,7 @@ public:
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Iteration) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
     }
     void Finalize() override
     {
@@ -684,6 +711,7 @@ public:
             {"Hotkey_chord_to_document_shown", "Grabbo_screen_BitBlt"},
             {"Hotkey_chord_to_document_shown", "memcpy"},
             {"Hotkey_chord_to_document_shown", "XShmGetImage"},
+            {"Hotkey_poll_tick_quiet", "XQueryKeymap"},
             {"Region_overlay_command_to_shown", "memcpy"},
             {"Region_overlay_command_to_shown", "Grabbo_screen_BitBlt"},
             {"Window_overlay_command_to_shown", "memcpy"},
@@ -696,6 +724,9 @@ public:
         std::printf("\n%-32s %-20s %12s\n", "grabbo", "peer", "grabbo/peer");
         for (const auto& [a, b] : pairs)
             if (times_.count(a) && times_.count(b)) std::printf("%-32s %-20s %12.3f\n", a, b, times_[a] / times_[b]);
+        if (times_.count("Hotkey_poll_tick_quiet"))
+            std::printf("a quiet poll tick takes %.3f%% of a core at one tick per 15 ms\n",
+                        100.0 * times_["Hotkey_poll_tick_quiet"] / 15000.0);
     }
 
 private:
@@ -734,6 +765,8 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("QScreen_grabWindow", qtGrab)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("memcpy", copyLimit)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Hotkey_chord_to_document_shown", chordToDocument)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Hotkey_poll_tick_quiet", quietPollTick)->Unit(benchmark::kMicrosecond)->Iterations(400);
+    benchmark::RegisterBenchmark("XQueryKeymap", queryKeymap)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("Region_overlay_command_to_shown", commandToShown, int(capture::kRegion))
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Window_overlay_command_to_shown", commandToShown, int(capture::kWindow))

@@ -1,10 +1,11 @@
 // Documents of a 4K screen in the real main window, on a 3840 x 2160 Xvfb of their own:
 // - opening a 4K PNG (what the command line and Open do) until its document is shown, beside
 //   QImageReader reading the same file plus one copy of its pixels;
-// - what one pointer event repaints: a pencil move (a short line into the kept image), a shape
-//   preview step (wipe and a 20 x 20 box on the window) and an overlay frame line (wipe and a
-//   20 x 20 frame on a screen-sized form), as area per event beside a whole-frame repaint, and
-//   their time beside a repaint of the whole frame.
+// - what one pointer event repaints: a pencil move and a line tool's preview step (the picture's
+//   pointer handlers with the tool chosen in the palette; the preview a line of about 20 x 20
+//   pixels) and an overlay frame line (a wipe and a 20 x 20 frame on a screen-sized form), as
+//   area per event beside a whole-frame repaint, and their time beside a repaint of the whole
+//   frame.
 // The figures and ratios are printed last.
 #include "app/Main.h"
 #include "base/modLanguage.h"
@@ -175,28 +176,33 @@ document::frmRis& bigDocument()
     return *gDoc;
 }
 
+// The pencil and the line tool as a user drives them: the picture's pointer handlers, a button
+// held, one move an event.
 void pencilMove(benchmark::State& st)
 {
-    forms::PictureBox& im = bigDocument().im();
-    im.setAutoRedraw(true);
-    im.setDrawWidth(2);
+    document::frmRis& doc = bigDocument();
+    forms::PictureBox& im = doc.im();
+    gMain->iPenc->setChecked(true);
+    im.onMouseDown(forms::vbLeftButton, 0, 400, 300);
     perEvent(st, "pencil_move", &im, [&im](int i) {
-        const int x = 400 + (i * 3) % 2000, y = 300 + (i / 600) % 1200;
-        im.Line(x, y, x + 3, y + 2, 0x0000FF); // the pencil's segment to the new point
+        const float x = 400 + float((i * 3) % 2000), y = 300 + float((i / 600) % 1200);
+        im.onMouseMove(forms::vbLeftButton, 0, x + 3, y + 2);
     });
+    im.onMouseUp(forms::vbLeftButton, 0, 400, 300);
 }
 
 void shapePreview(benchmark::State& st)
 {
-    forms::PictureBox& im = bigDocument().im();
-    im.setAutoRedraw(false);
+    document::frmRis& doc = bigDocument();
+    forms::PictureBox& im = doc.im();
+    gMain->iLine->setChecked(true);
+    im.onMouseDown(forms::vbLeftButton, 0, 500, 400);
     perEvent(st, "shape_preview_step", &im, [&im](int i) {
-        const int x = 500 + (i % 1500), y = 400 + (i / 1500) % 800;
-        im.Cls(); // wipe the last preview
-        im.Line(x, y, x + 19, y + 19, 0x00FF00, true);
+        // The line's end follows the pointer: each move wipes the last preview and draws the new.
+        im.onMouseMove(forms::vbLeftButton, 0, 500 + 14 + float(i % 6), 400 + 14 + float((i / 6) % 6));
     });
-    im.Cls();
-    im.setAutoRedraw(true);
+    im.onMouseUp(forms::vbLeftButton, 0, 500, 400); // at the anchor: nothing is drawn
+    gMain->iPenc->setChecked(true);
 }
 
 void overlayFrame(benchmark::State& st)

@@ -1,8 +1,17 @@
-// MetaFileToBitMap's conversion on any bytes: WMF through libwmf, EMF through libemf2svg, both
-// rendered with librsvg; a picture that comes out has the size it claims.
+// MetaFileToBitMap's conversion on any bytes: WMF and EMF played by the drawing layer's players
+// onto a white picture; a picture that comes out has the size it claims.
 #include "imaging/kits/PicSave/PicSaveCore.h"
 
+#include <QGuiApplication>
 #include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    // Text records need the font database of a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

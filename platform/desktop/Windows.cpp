@@ -3,6 +3,7 @@
 
 #include "platform/desktop/InstanceDisplay.h"
 #include "platform/forms/Handles.h"
+#include "platform/forms/WindowFrame.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -11,6 +12,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <xcb/xcb.h>
 
 namespace desktop {
 namespace {
@@ -22,6 +24,17 @@ std::optional<RECT>& screenOverride()
 }
 
 bool qtOnX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
+
+// Sends what Qt has queued for the X server (a new window title, say) without waiting for
+// the event loop to do it.
+void flushQtConnection()
+{
+    if (!qtOnX11()) return;
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (xcb_connection_t* c = x11 ? x11->connection() : nullptr) xcb_flush(c);
+}
+
+[[maybe_unused]] const bool g_flushInstalled = (forms::setWindowSystemFlush(&flushQtConnection), true);
 
 // The X window of a handle: our windows by their top-level widget (only when Qt runs on X),
 // foreign windows as they are. 0 when there is none.

@@ -89,17 +89,26 @@ void Menu::setChecked(bool on)
     action_->setCheckable(on || action_->isCheckable());
     action_->setChecked(on);
 }
-bool Menu::Enabled() const { return action_->isEnabled(); }
-void Menu::setEnabled(bool on) { action_->setEnabled(on); }
+// A hidden Qt action reads as disabled; an item keeps its own Enabled whatever its Visible.
+bool Menu::Enabled() const { return enabled_; }
+void Menu::setEnabled(bool on)
+{
+    enabled_ = on;
+    action_->setEnabled(on);
+}
 bool Menu::Visible() const { return action_->isVisible(); }
-void Menu::setVisible(bool on) { action_->setVisible(on); }
+void Menu::setVisible(bool on)
+{
+    action_->setVisible(on);
+    if (on) action_->setEnabled(enabled_);
+}
 QKeySequence Menu::Shortcut() const { return action_->shortcut(); }
 void Menu::setShortcut(const QKeySequence& k) { action_->setShortcut(k); }
 void Menu::setPicture(const QImage& picture) { action_->setIcon(picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture))); }
 
 void Menu::Click()
 {
-    if (!action_->isEnabled()) return;
+    if (!enabled_ || !action_->isVisible()) return;
     dispatchEvent([this] { if (onClick) onClick(index_); });
 }
 

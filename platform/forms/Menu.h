@@ -47,7 +47,7 @@ public:
 
     // The Click event (its argument is the item's Index). Errors are reported, not thrown.
     std::function<void(int index)> onClick;
-    // Runs the Click event as a user's click does (nothing when disabled).
+    // Runs the Click event as a user's click does (nothing when disabled or hidden).
     void Click();
 
     Menu* parentMenu() const { return parent_; }
@@ -66,6 +66,7 @@ private:
 
     QString name_;
     QString caption_;
+    bool enabled_ = true;
     int index_ = -1;
     Menu* parent_ = nullptr;
     QPointer<QMenuBar> bar_;

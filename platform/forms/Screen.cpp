@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImageReader>
 #include <QMimeData>
 #include <QScreen>
 #include <QWidget>
@@ -75,6 +76,21 @@ void DoEvents() { QApplication::processEvents(QEventLoop::AllEvents); }
 
 namespace Clipboard {
 
+namespace {
+
+// Whether the clipboard offers a picture: Qt's own, or one of the types Qt reads. The types
+// are asked once; a check of each image type by itself would ask the owner again for every
+// one, and an owner that does not answer would hold the program for each of those questions.
+bool offersPicture(const QMimeData* m)
+{
+    static const QList<QByteArray> readable = QImageReader::supportedMimeTypes();
+    for (const QString& f : m->formats())
+        if (f == u"application/x-qt-image" || readable.contains(f.toLatin1())) return true;
+    return false;
+}
+
+} // namespace
+
 void Clear()
 {
     if (QClipboard* c = QGuiApplication::clipboard()) c->clear();
@@ -88,7 +104,7 @@ bool GetFormat(int format)
     switch (format) {
     case vbCFText: return m->hasText();
     case vbCFBitmap:
-    case vbCFDIB: return m->hasImage();
+    case vbCFDIB: return offersPicture(m);
     default: return false;
     }
 }
@@ -96,7 +112,8 @@ bool GetFormat(int format)
 QImage GetData()
 {
     QClipboard* c = QGuiApplication::clipboard();
-    if (!c) return {};
+    const QMimeData* m = c ? c->mimeData() : nullptr;
+    if (!m || !offersPicture(m)) return {};
     QImage img = c->image();
     if (img.isNull()) return {};
     return img.convertToFormat(QImage::Format_RGB32);

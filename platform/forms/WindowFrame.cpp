@@ -68,4 +68,17 @@ void wrapButtonCaption(QAbstractButton* button)
     button->setText(wrapCaption(text, button->fontMetrics(), room));
 }
 
+namespace {
+void (*g_flush)() = nullptr;
+}
+
+void setWindowSystemFlush(void (*flush)()) { g_flush = flush; }
+
+void setCaptionNow(QWidget* window, const QString& title)
+{
+    if (!window) return;
+    window->window()->setWindowTitle(title);
+    if (g_flush) g_flush();
+}
+
 } // namespace forms

@@ -28,4 +28,10 @@ QString wrapCaption(const QString& text, const QFontMetrics& fm, int width);
 // Wraps a check box's or option button's caption to the width beside its indicator.
 void wrapButtonCaption(QAbstractButton* button);
 
+// Sets a window's title and hands it to the window system at once, without running the event
+// loop: for progress shown in a caption while work runs on the user-interface thread.
+void setCaptionNow(QWidget* window, const QString& title);
+// How the window system's pending requests are sent (the desktop layer installs it).
+void setWindowSystemFlush(void (*flush)());
+
 } // namespace forms

@@ -1,5 +1,6 @@
 // Pixels and blits: GetPixel / SetPixel, BitBlt, StretchBlt, StretchDIBits, PatBlt.
 #include "platform/gdi/GdiBlit.h"
+#include "platform/gdi/GdiLogical.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
 
@@ -442,6 +443,8 @@ COLORREF GetPixel(HDC h, int x, int y)
     DC* dc = lookupDCForRead(h);
     if (!dc)
         return CLR_INVALID;
+    if (!dc->space.trivial())
+        return logical::getPixel(h, *dc, x, y);
     x += dc->origin.x;
     y += dc->origin.y;
     if (dc->surface == Surface::Screen) {
@@ -470,6 +473,8 @@ COLORREF SetPixel(HDC h, int x, int y, COLORREF color)
         return CLR_INVALID;
     if (color >> 24)
         return CLR_INVALID; // not an RGB value (palette indices and flags are not drawn)
+    if (!dc->space.trivial())
+        return logical::setPixel(h, *dc, x, y, color);
     x += dc->origin.x;
     y += dc->origin.y;
     Bitmap* b = dc->bitmap;
@@ -500,6 +505,9 @@ BOOL BitBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, DWORD ro
     DC* src = useS ? lookupDCForRead(hs) : nullptr;
     if (useS && !src)
         return 0;
+    if (logical::needed(*dst, src))
+        return useS ? logical::stretchBlt(hd, *dst, x, y, w, h, hs, src, sx, sy, w, h, rop)
+                    : logical::patBlt(hd, *dst, x, y, w, h, rop);
     if (w < 0) { x += w; sx += w; w = -w; }
     if (h < 0) { y += h; sy += h; h = -h; }
     if (w == 0 || h == 0)
@@ -804,6 +812,8 @@ BOOL StretchBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int 
     DC* src = lookupDCForRead(hs);
     if (!src)
         return 0;
+    if (logical::needed(*dst, src))
+        return logical::stretchBlt(hd, *dst, x, y, w, h, hs, src, sx, sy, sw, sh, rop);
     x += dst->origin.x;
     y += dst->origin.y;
     sx += src->origin.x;
@@ -826,6 +836,8 @@ int StretchDIBits(HDC hd, int x, int y, int w, int h, int sx, int sy, int sw, in
     DC* dst = lookupDC(hd);
     if (!dst || !info || (!bits && ropUsesSource(rop)))
         return 0;
+    if (!dst->space.trivial())
+        return logical::stretchDIBits(hd, *dst, x, y, w, h, sx, sy, sw, sh, bits, info, usage, rop);
     const BITMAPINFOHEADER& hd0 = info->bmiHeader;
     auto view = dibView(bits, info, usage, hd);
     if (!view)

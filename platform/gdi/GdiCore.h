@@ -2,6 +2,7 @@
 // The object table behind the handles, for the other parts of the platform (forms shows a
 // picture box's bitmap through it, the desktop layer attaches the screen to the screen DC).
 // The program's logic never includes this header.
+#include "platform/gdi/GdiTransform.h"
 #include "platform/gdi/gdi.h"
 
 #include <QImage>
@@ -14,6 +15,7 @@
 namespace gdi {
 
 struct DC;
+struct Path;
 
 // The memory that holds the pixels of bitmaps. Bitmaps (and the pictures and images the forms
 // layer hands out) share one store until one of them is drawn on: a drawing call gives its
@@ -180,6 +182,7 @@ struct DCState {
     POINT position, brushOrg;
     bool clipped;
     QRegion clip;
+    Space space;
 };
 
 struct DC : Object {
@@ -205,8 +208,8 @@ struct DC : Object {
     // Called after a drawing call changed pixels in the rectangle (window surfaces repaint).
     std::function<void(const RECT&)> changed;
     bool fromGetDC = false;            // released by ReleaseDC
-    int graphicsMode = 1;              // GM_COMPATIBLE
-    int mapMode = 1;                   // MM_TEXT
+    Space space;                       // map mode, window and viewport, world transform
+    std::shared_ptr<Path> path;        // BeginPath .. FillPath
     int textCharExtra = 0;
     COLORREF dcBrushColor = 0xFFFFFF, dcPenColor = 0;
     std::vector<DCState> saved;        // SaveDC / RestoreDC

@@ -3,6 +3,7 @@
 #include "platform/gdi/GdiBlit.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiLogical.h"
 #include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiShapes.h"
 
@@ -200,7 +201,8 @@ HPEN ExtCreatePen(DWORD style, DWORD width, const LOGBRUSH* brush, DWORD, const 
     if (!brush)
         return nullptr;
     auto p = std::make_unique<Pen>();
-    p->style = style & (PS_STYLE_MASK | PS_ENDCAP_MASK);
+    // The geometric bit stays: a cosmetic pen is one pixel wide whatever the transform.
+    p->style = style & (PS_STYLE_MASK | PS_ENDCAP_MASK | PS_JOIN_MASK | PS_GEOMETRIC);
     p->width = static_cast<int>(std::max<DWORD>(width, 1));
     p->color = brush->lbStyle == BS_NULL ? 0 : brush->lbColor;
     if (brush->lbStyle == BS_NULL)
@@ -341,7 +343,7 @@ int SaveDC(HDC h)
         return 0;
     DCState st{dc->pen, dc->brush, dc->font, dc->palette, dc->bitmapHandle, dc->rop2, dc->bkMode, dc->stretchMode,
                dc->polyFillMode, dc->textCharExtra, dc->bkColor, dc->textColor, dc->dcBrushColor, dc->dcPenColor,
-               dc->textAlign, dc->position, dc->brushOrg, dc->clipRegion != nullptr, QRegion()};
+               dc->textAlign, dc->position, dc->brushOrg, dc->clipRegion != nullptr, QRegion(), dc->space};
     if (auto* r = lookupAs<Region>(dc->clipRegion, OBJ_REGION))
         st.clip = r->rgn;
     dc->saved.push_back(std::move(st));
@@ -379,6 +381,7 @@ BOOL RestoreDC(HDC h, int which)
     dc->textAlign = st.textAlign;
     dc->position = st.position;
     dc->brushOrg = st.brushOrg;
+    dc->space = st.space;
     if (st.clipped) {
         HRGN r = CreateRectRgn(0, 0, 0, 0);
         lookupAs<Region>(r, OBJ_REGION)->rgn = st.clip;
@@ -640,6 +643,8 @@ BOOL InvertRgn(HDC h, HRGN rgn)
     Region* r = region(rgn);
     if (!dc || !r)
         return 0;
+    if (!dc->space.trivial())
+        return logical::fillRegion(h, *dc, rgn, nullptr, 1);
     if (!dc->bitmap || dc->surface == Surface::Screen)
         return 1;
     const QRegion area = r->rgn.translated(dc->origin.x, dc->origin.y).intersected(clipOf(*dc));
@@ -734,6 +739,8 @@ int GetClipBox(HDC h, RECT* rc)
 
 int IntersectClipRect(HDC h, int l, int t, int r, int b)
 {
+    if (DC* dc = lookupDC(h); dc && !dc->space.trivial())
+        return logical::clipRect(h, *dc, l, t, r, b, RGN_AND);
     HRGN rg = CreateRectRgn(l, t, r, b);
     const int k = ExtSelectClipRgn(h, rg, RGN_AND);
     DeleteObject(rg);
@@ -742,6 +749,8 @@ int IntersectClipRect(HDC h, int l, int t, int r, int b)
 
 int ExcludeClipRect(HDC h, int l, int t, int r, int b)
 {
+    if (DC* dc = lookupDC(h); dc && !dc->space.trivial())
+        return logical::clipRect(h, *dc, l, t, r, b, RGN_DIFF);
     HRGN rg = CreateRectRgn(l, t, r, b);
     const int k = ExtSelectClipRgn(h, rg, RGN_DIFF);
     DeleteObject(rg);

@@ -40,15 +40,15 @@ QRegion fromSpans(const std::vector<QRect>& spans)
 
 } // namespace
 
-QRegion ellipseRegion(int l, int t, int r, int b)
+QRegion ellipseRegion(int l, int t, int r, int b, int rowFrom, int rowTo)
 {
     QRegion out;
     if (r - l <= 0 || b - t <= 0)
         return out;
-    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
-    const double rx = (r - l) / 2.0, ry = (b - t) / 2.0;
+    const double cx = (double(l) + r) / 2.0, cy = (double(t) + b) / 2.0;
+    const double rx = (double(r) - l) / 2.0, ry = (double(b) - t) / 2.0;
     std::vector<QRect> rects;
-    for (int y = t; y < b; ++y) {
+    for (int y = std::max(t, rowFrom); y < std::min(b, rowTo); ++y) {
         const double dy = (y + 0.5 - cy) / ry;
         const double q = 1.0 - dy * dy;
         if (q < 0)
@@ -63,7 +63,7 @@ QRegion ellipseRegion(int l, int t, int r, int b)
     return fromSpans(rects);
 }
 
-QRegion roundRectRegion(int l, int t, int r, int b, int w, int h)
+QRegion roundRectRegion(int l, int t, int r, int b, int w, int h, int rowFrom, int rowTo)
 {
     if (r - l <= 0 || b - t <= 0)
         return QRegion();
@@ -73,14 +73,23 @@ QRegion roundRectRegion(int l, int t, int r, int b, int w, int h)
         return QRegion(l, t, r - l, b - t);
     QRegion out(l + w / 2, t, (r - l) - 2 * (w / 2), b - t);
     out = out.united(QRegion(l, t + h / 2, r - l, (b - t) - 2 * (h / 2)));
-    out = out.united(ellipseRegion(l, t, l + w, t + h));
-    out = out.united(ellipseRegion(r - w, t, r, t + h));
-    out = out.united(ellipseRegion(l, b - h, l + w, b));
-    out = out.united(ellipseRegion(r - w, b - h, r, b));
+    out = out.united(ellipseRegion(l, t, l + w, t + h, rowFrom, rowTo));
+    out = out.united(ellipseRegion(r - w, t, r, t + h, rowFrom, rowTo));
+    out = out.united(ellipseRegion(l, b - h, l + w, b, rowFrom, rowTo));
+    out = out.united(ellipseRegion(r - w, b - h, r, b, rowFrom, rowTo));
     return out;
 }
 
-QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool winding)
+QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool winding, int rowFrom, int rowTo)
+{
+    std::vector<std::vector<QPointF>> f;
+    f.reserve(rings.size());
+    for (const auto& ring : rings)
+        f.emplace_back(ring.begin(), ring.end());
+    return polygonRegionF(f, winding, rowFrom, rowTo);
+}
+
+QRegion polygonRegionF(const std::vector<std::vector<QPointF>>& rings, bool winding, int rowFrom, int rowTo)
 {
     struct Edge {
         double x0, y0, x1, y1;
@@ -93,27 +102,35 @@ QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool windin
         if (n < 3)
             continue;
         for (size_t i = 0; i < n; ++i) {
-            const QPoint a = ring[i], c = ring[(i + 1) % n];
-            if (a.y() == c.y())
+            const QPointF a = ring[i], c = ring[(i + 1) % n];
+            if (a.y() == c.y() || !std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(c.x()) || !std::isfinite(c.y()))
                 continue;
             if (a.y() < c.y())
-                edges.push_back({double(a.x()), double(a.y()), double(c.x()), double(c.y()), 1});
+                edges.push_back({a.x(), a.y(), c.x(), c.y(), 1});
             else
-                edges.push_back({double(c.x()), double(c.y()), double(a.x()), double(a.y()), -1});
-            top = std::min({top, a.y(), c.y()});
-            bottom = std::max({bottom, a.y(), c.y()});
+                edges.push_back({c.x(), c.y(), a.x(), a.y(), -1});
+            // Rows whose centres the edge can cross.
+            top = std::min(top, int(std::floor(std::min(a.y(), c.y()))));
+            bottom = std::max(bottom, int(std::ceil(std::max(a.y(), c.y()))));
         }
     }
     std::vector<QRect> rects;
     std::vector<std::pair<double, int>> xs;
-    for (int y = top; y < bottom; ++y) {
+    // The edges by their first row, and the ones the current row crosses.
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    std::vector<const Edge*> active;
+    size_t next = 0;
+    for (int y = std::max(top, rowFrom); y < std::min(bottom, rowTo); ++y) {
         const double sy = y + 0.5;
+        while (next < edges.size() && edges[next].y0 <= sy)
+            active.push_back(&edges[next++]);
+        active.erase(std::remove_if(active.begin(), active.end(), [sy](const Edge* e) { return sy >= e->y1; }), active.end());
         xs.clear();
-        for (const Edge& e : edges) {
-            if (sy < e.y0 || sy >= e.y1)
+        for (const Edge* e : active) {
+            if (sy < e->y0)
                 continue;
-            const double x = e.x0 + (sy - e.y0) * (e.x1 - e.x0) / (e.y1 - e.y0);
-            xs.emplace_back(x, e.dir);
+            const double x = e->x0 + (sy - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            xs.emplace_back(x, e->dir);
         }
         std::sort(xs.begin(), xs.end());
         int wind = 0;
@@ -123,9 +140,10 @@ QRegion polygonRegion(const std::vector<std::vector<QPoint>>& rings, bool windin
             const bool inside = winding ? wind != 0 : (wind & 1) != 0;
             if (!inside)
                 continue;
-            // Pixels whose centres lie in [xs[i], xs[i+1]).
-            const int x0 = static_cast<int>(std::ceil(xs[i].first - 0.5));
-            const int x1 = static_cast<int>(std::ceil(xs[i + 1].first - 0.5));
+            // Pixels whose centres lie in [xs[i], xs[i+1]), within the region's range.
+            constexpr double kFar = double(kAllRows);
+            const int x0 = static_cast<int>(std::ceil(std::clamp(xs[i].first, -kFar, kFar) - 0.5));
+            const int x1 = static_cast<int>(std::ceil(std::clamp(xs[i + 1].first, -kFar, kFar) - 0.5));
             if (x1 <= x0)
                 continue;
             if (x0 <= spanEnd) {

@@ -2,6 +2,7 @@
 #include "platform/gdi/GdiBlit.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiLogical.h"
 #include "platform/gdi/GdiRaster.h"
 #include "platform/gdi/GdiShapes.h"
 #include "platform/gdi/GdiUser.h"
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <numbers>
 #include <cstring>
+#include <new>
 
 namespace gdi {
 
@@ -41,17 +43,23 @@ inline uint32_t rop2(int mode, uint32_t p, uint32_t d)
 
 uint32_t applyRop2(int mode, uint32_t pen, uint32_t dst) { return rop2(mode, pen, dst); }
 
-Coverage::Coverage(int l, int t, int r, int b) : left(l), top(t), width(std::max(r - l, 0)), height(std::max(b - t, 0))
+Coverage::Coverage(int l, int t, int r, int b)
+    : left(l), top(t), width(std::max(r - l, 0)), height(std::max(b - t, 0)), lo(size_t(height), INT32_MAX),
+      hi(size_t(height), 0), mem_(static_cast<uint8_t*>(std::calloc(std::max<size_t>(size_t(width) * size_t(height), 1), 1)))
 {
-    bits.assign(size_t(width) * size_t(height), 0);
+    if (!mem_)
+        throw std::bad_alloc();
 }
 
 void Coverage::set(int x, int y, uint8_t v)
 {
     x -= left;
     y -= top;
-    if (x >= 0 && y >= 0 && x < width && y < height)
-        bits[size_t(y) * width + x] = v;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return;
+    mem_.get()[size_t(y) * width + x] = v;
+    lo[size_t(y)] = std::min(lo[size_t(y)], x);
+    hi[size_t(y)] = std::max(hi[size_t(y)], x + 1);
 }
 
 namespace {
@@ -69,6 +77,8 @@ struct PenInfo {
     int width = 1;
     UINT style = PS_SOLID;
     COLORREF color = 0;
+    Qt::PenCapStyle cap = Qt::RoundCap;
+    Qt::PenJoinStyle join = Qt::RoundJoin;
 };
 
 PenInfo penOf(const DC& dc)
@@ -83,8 +93,16 @@ PenInfo penOf(const DC& dc)
     if (p.style == PS_NULL)
         return p;
     p.none = false;
-    p.width = std::max(pen->width, 1);
+    // Width 0 and cosmetic pens are one pixel whatever the space; the others are logical
+    // widths that the space scales.
+    const bool cosmetic = pen->type == OBJ_EXTPEN && !(pen->style & PS_GEOMETRIC);
+    p.width = pen->width <= 0 || cosmetic ? 1 : std::max(1, toPixel(pen->width * dc.space.penScale));
     p.color = pen->dcPen ? dc.dcPenColor : pen->color;
+    if (pen->type == OBJ_EXTPEN) {
+        const UINT cap = pen->style & PS_ENDCAP_MASK, join = pen->style & PS_JOIN_MASK;
+        p.cap = cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap;
+        p.join = join == PS_JOIN_MITER ? Qt::MiterJoin : join == PS_JOIN_BEVEL ? Qt::BevelJoin : Qt::RoundJoin;
+    }
     return p;
 }
 
@@ -114,8 +132,12 @@ void paintCoverage(DC& dc, const Coverage& cov, uint32_t fg, uint32_t bg)
     int l = INT32_MAX, t = INT32_MAX, r = INT32_MIN, bt = INT32_MIN;
     for (const QRect& c : clip) {
         for (int y = c.top(); y <= c.bottom(); ++y) {
-            const uint8_t* row = cov.bits.data() + size_t(y - cov.top) * cov.width - cov.left;
-            for (int x = c.left(); x <= c.right(); ++x) {
+            const size_t ry = size_t(y - cov.top);
+            if (cov.lo[ry] >= cov.hi[ry])
+                continue; // nothing set in this row
+            const uint8_t* row = cov.bits() + ry * cov.width - cov.left;
+            const int from = std::max(c.left(), cov.left + cov.lo[ry]), to = std::min(c.right() + 1, cov.left + cov.hi[ry]);
+            for (int x = from; x < to; ++x) {
                 const uint8_t v = row[x];
                 if (!v)
                     continue;
@@ -183,6 +205,39 @@ void fillRegionRop2(DC& dc, const QRegion& area, HBRUSH brush)
 // the position in the dash pattern across segments.
 void thinLine(Coverage& cov, int x0, int y0, int x1, int y1, const std::vector<int>& pattern, int& phase, bool opaqueGaps)
 {
+    // A segment that reaches far beyond the mask is cut to the mask and a margin first, so that
+    // its steps stay few; the pixels inside the margin follow the cut line.
+    constexpr int kMargin = 4096;
+    const double L = double(cov.left) - kMargin, T = double(cov.top) - kMargin;
+    const double R = double(cov.left) + cov.width + kMargin, B = double(cov.top) + cov.height + kMargin;
+    if (std::min(x0, x1) < L || std::max(x0, x1) > R || std::min(y0, y1) < T || std::max(y0, y1) > B) {
+        double t0 = 0, t1 = 1;
+        const double ddx = double(x1) - x0, ddy = double(y1) - y0;
+        auto cut = [&](double p, double q) {
+            if (p == 0)
+                return q >= 0;
+            const double r = q / p;
+            if (p < 0) {
+                if (r > t1) return false;
+                t0 = std::max(t0, r);
+            } else {
+                if (r < t0) return false;
+                t1 = std::min(t1, r);
+            }
+            return true;
+        };
+        if (!cut(-ddx, x0 - L) || !cut(ddx, R - x0) || !cut(-ddy, y0 - T) || !cut(ddy, B - y0)) {
+            phase += std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+            return;
+        }
+        const int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        phase += int(t0 * steps);
+        const int nx0 = toPixel(x0 + t0 * ddx), ny0 = toPixel(y0 + t0 * ddy);
+        const int nx1 = toPixel(x0 + t1 * ddx), ny1 = toPixel(y0 + t1 * ddy);
+        thinLine(cov, nx0, ny0, nx1, ny1, pattern, phase, opaqueGaps);
+        phase += steps - int(t1 * steps);
+        return;
+    }
     const int dx = std::abs(x1 - x0), dy = std::abs(y1 - y0);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     const int steps = std::max(dx, dy);
@@ -218,17 +273,18 @@ void thinLine(Coverage& cov, int x0, int y0, int x1, int y1, const std::vector<i
 }
 
 // Marks a wide line path (round caps and joins), pen centred on the points.
-void wideLines(Coverage& cov, const std::vector<QPoint>& pts, bool closed, int width)
+void wideLines(Coverage& cov, const std::vector<QPoint>& pts, bool closed, int width, Qt::PenCapStyle cap = Qt::RoundCap,
+               Qt::PenJoinStyle join = Qt::RoundJoin)
 {
     if (pts.size() < 2 || cov.width <= 0 || cov.height <= 0)
         return;
     QImage img(cov.width, cov.height, QImage::Format_Grayscale8);
-    img.fill(0);
+    std::memset(img.bits(), 0, size_t(img.sizeInBytes())); // one thread: a fill of a large image would start a pool
     {
         QPainter p(&img);
         p.setRenderHint(QPainter::Antialiasing, false);
         p.translate(-cov.left + 0.5, -cov.top + 0.5);
-        QPen pen(Qt::white, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+        QPen pen(Qt::white, width, Qt::SolidLine, cap, join);
         p.setPen(pen);
         QPainterPath path;
         path.moveTo(pts[0]);
@@ -238,11 +294,23 @@ void wideLines(Coverage& cov, const std::vector<QPoint>& pts, bool closed, int w
             path.closeSubpath();
         p.drawPath(path);
     }
+    // The mask's set pixels, eight at a time past the empty stretches.
     for (int y = 0; y < cov.height; ++y) {
         const uchar* s = img.constScanLine(y);
-        for (int x = 0; x < cov.width; ++x)
+        int x = 0;
+        while (x < cov.width) {
+            if (x + 8 <= cov.width) {
+                uint64_t word;
+                std::memcpy(&word, s + x, 8);
+                if (!word) {
+                    x += 8;
+                    continue;
+                }
+            }
             if (s[x])
-                cov.bits[size_t(y) * cov.width + x] = 1;
+                cov.set(cov.left + x, cov.top + y, 1);
+            ++x;
+        }
     }
 }
 
@@ -278,7 +346,7 @@ void strokePolyline(DC& dc, const std::vector<QPoint>& pts, bool closed)
         if (closed)
             thinLine(cov, pts.back().x(), pts.back().y(), pts[0].x(), pts[0].y(), pattern, phase, dc.bkMode == OPAQUE);
     } else {
-        wideLines(cov, pts, closed, pen.width);
+        wideLines(cov, pts, closed, pen.width, pen.cap, pen.join);
     }
     paintCoverage(dc, cov, penRaw(dc, *dc.bitmap, pen.color), penRaw(dc, *dc.bitmap, dc.bkColor));
 }
@@ -319,7 +387,7 @@ void strokeRing(DC& dc, const QRegion& outer, const QRegion& inner)
     const PenInfo pen = penOf(dc);
     if (pen.none || !drawable(&dc))
         return;
-    const QRegion ring = outer.subtracted(inner);
+    const QRegion ring = outer.subtracted(inner).intersected(QRect(-1, -1, dc.width() + 2, dc.height() + 2));
     const QRect bb = ring.boundingRect();
     if (bb.isEmpty())
         return;
@@ -338,10 +406,15 @@ using namespace gdi;
 
 namespace {
 
-QPoint at(const DC& dc, int x, int y) { return QPoint(x + dc.origin.x, y + dc.origin.y); }
+QPoint at(const DC& dc, int x, int y) { return QPoint(clampCoord(x) + dc.origin.x, clampCoord(y) + dc.origin.y); }
 
+// Sorts a box (its coordinates held to the layer's range).
 void norm(int& l, int& t, int& r, int& b)
 {
+    l = clampCoord(l);
+    t = clampCoord(t);
+    r = clampCoord(r);
+    b = clampCoord(b);
     if (l > r) std::swap(l, r);
     if (t > b) std::swap(t, b);
 }
@@ -365,7 +438,7 @@ BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make, bool rectangle = 
     const bool insideFrame = penObj && (penObj->style & PS_STYLE_MASK) == PS_INSIDEFRAME;
     if (pen.none) {
         // Without a pen the shape is one pixel smaller at the right and bottom.
-        fillRegionRop2(*dc, make(l, t, r - 1, b - 1), dc->brush);
+        fillRegionRop2(*dc, make(l, t, r - 1, b - 1, -1, dc->height() + 1), dc->brush);
         return 1;
     }
     const int w = pen.width;
@@ -381,16 +454,18 @@ BOOL shape(HDC h, int l, int t, int r, int b, MakeRegion make, bool rectangle = 
         orr = r;
         ob = b;
     }
+    // Only the rows the surface can show.
+    const int from = -w - 2, to = dc->height() + w + 2;
     if (rectangle && w == 1 && !insideFrame && r > l && b > t) {
         // A one-pixel outline, edge by edge, so that what changed is told as four thin strips
         // rather than the whole box. A styled pen runs its pattern round from the top-left
         // corner, clockwise; the gaps follow the background mode as a line's do.
-        fillRegionRop2(*dc, make(l + 1, t + 1, r - 1, b - 1), dc->brush);
+        fillRegionRop2(*dc, make(l + 1, t + 1, r - 1, b - 1, from, to), dc->brush);
         strokeRectEdges(*dc, l, t, r - 1, b - 1);
         return 1;
     }
-    const QRegion outer = make(ol, ot, orr, ob);
-    const QRegion inner = make(ol + w, ot + w, orr - w, ob - w);
+    const QRegion outer = make(ol, ot, orr, ob, from, to);
+    const QRegion inner = make(ol + w, ot + w, orr - w, ob - w, from, to);
     fillRegionRop2(*dc, inner, dc->brush);
     strokeRing(*dc, outer, inner);
     return 1;
@@ -405,6 +480,8 @@ BOOL MoveToEx(HDC h, int x, int y, POINT* old)
     DC* dc = peekDC(h);
     if (!dc)
         return 0;
+    if (logical::needed(*dc))
+        return logical::moveTo(h, *dc, x, y, old);
     if (old)
         *old = dc->position;
     dc->position = POINT{x, y};
@@ -416,6 +493,8 @@ BOOL LineTo(HDC h, int x, int y)
     DC* dc = lookupDC(h);
     if (!dc)
         return 0;
+    if (logical::needed(*dc))
+        return logical::lineTo(h, *dc, x, y);
     const POINT from = dc->position;
     dc->position = POINT{x, y};
     if (drawable(dc))
@@ -428,6 +507,8 @@ BOOL Polyline(HDC h, const POINT* pts, int count)
     DC* dc = lookupDC(h);
     if (!dc || !pts || count < 2)
         return 0;
+    if (logical::needed(*dc))
+        return logical::polyline(h, *dc, pts, count);
     std::vector<QPoint> v;
     for (int i = 0; i < count; ++i)
         v.push_back(at(*dc, pts[i].x, pts[i].y));
@@ -440,6 +521,8 @@ BOOL PolylineTo(HDC h, const POINT* pts, DWORD count)
     DC* dc = lookupDC(h);
     if (!dc || !pts || count == 0)
         return 0;
+    if (logical::needed(*dc))
+        return logical::polylineTo(h, *dc, pts, int(count));
     std::vector<QPoint> v{at(*dc, dc->position.x, dc->position.y)};
     for (DWORD i = 0; i < count; ++i)
         v.push_back(at(*dc, pts[i].x, pts[i].y));
@@ -466,6 +549,8 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const int* counts, int polys)
     DC* dc = lookupDC(h);
     if (!dc || !pts || !counts || polys <= 0)
         return 0;
+    if (logical::needed(*dc))
+        return logical::polyPolygon(h, *dc, pts, counts, polys);
     std::vector<std::vector<QPoint>> rings;
     size_t k = 0;
     for (int i = 0; i < polys; ++i) {
@@ -478,7 +563,7 @@ BOOL PolyPolygon(HDC h, const POINT* pts, const int* counts, int polys)
     }
     if (!drawable(dc))
         return 1;
-    fillRegionRop2(*dc, polygonRegion(rings, dc->polyFillMode == WINDING), dc->brush);
+    fillRegionRop2(*dc, polygonRegion(rings, dc->polyFillMode == WINDING, -1, dc->height() + 1), dc->brush);
     for (const auto& ring : rings)
         strokePolyline(*dc, ring, true);
     return 1;
@@ -488,16 +573,27 @@ BOOL Polygon(HDC h, const POINT* pts, int count) { return PolyPolygon(h, pts, &c
 
 BOOL Rectangle(HDC h, int l, int t, int r, int b)
 {
+    if (DC* dc = lookupDC(h); dc && logical::needed(*dc))
+        return logical::rectangle(h, *dc, l, t, r, b);
     return shape(
-        h, l, t, r, b, [](int l, int t, int r, int b) { return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion(); },
-        true);
+        h, l, t, r, b,
+        [](int l, int t, int r, int b, int, int) { return r > l && b > t ? QRegion(l, t, r - l, b - t) : QRegion(); }, true);
 }
 
-BOOL Ellipse(HDC h, int l, int t, int r, int b) { return shape(h, l, t, r, b, ellipseRegion); }
+BOOL Ellipse(HDC h, int l, int t, int r, int b)
+{
+    if (DC* dc = lookupDC(h); dc && logical::needed(*dc))
+        return logical::ellipse(h, *dc, l, t, r, b);
+    return shape(h, l, t, r, b, [](int l, int t, int r, int b, int from, int to) { return ellipseRegion(l, t, r, b, from, to); });
+}
 
 BOOL RoundRect(HDC h, int l, int t, int r, int b, int w, int hh)
 {
-    return shape(h, l, t, r, b, [w, hh](int l, int t, int r, int b) { return roundRectRegion(l, t, r, b, w, hh); });
+    if (DC* dc = lookupDC(h); dc && logical::needed(*dc))
+        return logical::roundRect(h, *dc, l, t, r, b, w, hh);
+    return shape(h, l, t, r, b, [w, hh](int l, int t, int r, int b, int from, int to) {
+        return roundRectRegion(l, t, r, b, w, hh, from, to);
+    });
 }
 
 namespace {
@@ -511,7 +607,11 @@ BOOL arcShape(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
     if (!drawable(dc))
         return 1;
     norm(l, t, r, b);
-    const double cx = (l + r) / 2.0, cy = (t + b) / 2.0;
+    x1 = clampCoord(x1);
+    y1 = clampCoord(y1);
+    x2 = clampCoord(x2);
+    y2 = clampCoord(y2);
+    const double cx = (double(l) + r) / 2.0, cy = (double(t) + b) / 2.0;
     const double a1 = std::atan2(-(y1 - cy), x1 - cx) * 180.0 / std::numbers::pi;
     const double a2 = std::atan2(-(y2 - cy), x2 - cx) * 180.0 / std::numbers::pi;
     double span = a2 - a1;
@@ -532,7 +632,10 @@ BOOL arcShape(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
         if (kind == 2)
             path.closeSubpath();
     }
-    const QRect bb = box.toAlignedRect().adjusted(-2, -2, 3, 3);
+    // The part of the figure the surface can show.
+    const QRect bb = box.toAlignedRect().adjusted(-2, -2, 3, 3).intersected(QRect(-8, -8, dc->width() + 16, dc->height() + 16));
+    if (bb.isEmpty())
+        return 1;
     if (kind != 0) {
         // The inside of the figure.
         QImage img(bb.width(), bb.height(), QImage::Format_Grayscale8);
@@ -573,7 +676,7 @@ BOOL arcShape(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
             for (size_t i = 0; i + 1 < pts.size(); ++i)
                 thinLine(cov, pts[i].x(), pts[i].y(), pts[i + 1].x(), pts[i + 1].y(), {}, phase, false);
         } else {
-            wideLines(cov, pts, false, pen.width);
+            wideLines(cov, pts, false, pen.width, pen.cap, pen.join);
         }
     }
     paintCoverage(*dc, cov, penRaw(*dc, *dc->bitmap, pen.color), 0);
@@ -582,9 +685,20 @@ BOOL arcShape(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2,
 
 } // namespace
 
-BOOL Arc(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcShape(h, l, t, r, b, x1, y1, x2, y2, 0); }
-BOOL Pie(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcShape(h, l, t, r, b, x1, y1, x2, y2, 1); }
-BOOL Chord(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcShape(h, l, t, r, b, x1, y1, x2, y2, 2); }
+namespace {
+
+BOOL arcCall(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2, int kind)
+{
+    if (DC* dc = lookupDC(h); dc && logical::needed(*dc))
+        return logical::arc(h, *dc, l, t, r, b, x1, y1, x2, y2, kind);
+    return arcShape(h, l, t, r, b, x1, y1, x2, y2, kind);
+}
+
+} // namespace
+
+BOOL Arc(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcCall(h, l, t, r, b, x1, y1, x2, y2, 0); }
+BOOL Pie(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcCall(h, l, t, r, b, x1, y1, x2, y2, 1); }
+BOOL Chord(HDC h, int l, int t, int r, int b, int x1, int y1, int x2, int y2) { return arcCall(h, l, t, r, b, x1, y1, x2, y2, 2); }
 
 int FillRect(HDC h, const RECT* rc, HBRUSH brush)
 {
@@ -670,6 +784,8 @@ BOOL FillRgn(HDC h, HRGN rgn, HBRUSH brush)
     auto* r = lookupAs<Region>(rgn, OBJ_REGION);
     if (!dc || !r || !lookupAs<Brush>(brush, OBJ_BRUSH))
         return 0;
+    if (!dc->space.trivial())
+        return logical::fillRegion(h, *dc, rgn, brush, 0);
     fillRegionRop2(*dc, r->rgn.translated(dc->origin.x, dc->origin.y), brush);
     return 1;
 }
@@ -687,6 +803,8 @@ BOOL ExtFloodFill(HDC h, int x, int y, COLORREF color, UINT type)
     DC* dc = lookupDC(h);
     if (!dc || !drawable(dc))
         return 0;
+    if (!dc->space.trivial())
+        return logical::floodFill(h, *dc, x, y, color, type);
     Bitmap& b = *dc->bitmap;
     x += dc->origin.x;
     y += dc->origin.y;

@@ -4,17 +4,29 @@
 
 #include <QPoint>
 #include <QRegion>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 namespace gdi {
 
 // A coverage mask over a rectangle of a surface: 0 untouched, 1 pen colour, 2 background
 // colour (the gaps of a styled pen in opaque mode).
+// The mask's memory is taken from the system zeroed and untouched, and each row keeps the span
+// of columns set, so a line across a large box costs its own pixels, not the box's.
 struct Coverage {
     Coverage(int l, int t, int r, int b);
     void set(int x, int y, uint8_t v = 1);
     int left, top, width, height;
-    std::vector<uint8_t> bits;
+    // The mask, rows of `width` bytes; lo[y] .. hi[y] - 1 are the columns of row y that may be set.
+    uint8_t* bits() const { return mem_.get(); }
+    std::vector<int> lo, hi;
+
+private:
+    struct Free {
+        void operator()(uint8_t* p) const { std::free(p); }
+    };
+    std::unique_ptr<uint8_t, Free> mem_;
 };
 
 // d = mode(p, d) for the sixteen draw modes R2_BLACK (1) .. R2_WHITE (16).

@@ -2,6 +2,7 @@
 #include "platform/gdi/GdiText.h"
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
+#include "platform/gdi/GdiLogical.h"
 #include "platform/runtime/Encoding.h"
 
 #include <QFontInfo>
@@ -373,51 +374,91 @@ int SetTextCharacterExtra(HDC h, int extra)
     return old;
 }
 
+namespace {
+BOOL extTextOut(HDC h, int x, int y, UINT options, const RECT* rc, const QString& text, const int* dx);
+} // namespace
+
 BOOL TextOutA(HDC h, int x, int y, const char* text, int length)
 {
     if (length < 0 || (!text && length > 0))
         return 0;
-    return textOut(h, x, y, fromAnsi(text, length));
+    return extTextOut(h, x, y, 0, nullptr, fromAnsi(text, length), nullptr);
 }
 
 BOOL TextOutW(HDC h, int x, int y, const uint16_t* text, int length)
 {
     if (length < 0 || (!text && length > 0))
         return 0;
-    return textOut(h, x, y, fromWide(text, length));
+    return extTextOut(h, x, y, 0, nullptr, fromWide(text, length), nullptr);
 }
 
 namespace {
 
-BOOL extTextOut(HDC h, int x, int y, UINT options, const RECT* rc, const QString& text)
+// Text whose characters stand at the given spacings: character i starts at the sum of the
+// spacings before it, along the baseline (turned by the font's escapement).
+BOOL spacedTextOut(HDC h, DC& dc, int x, int y, const QString& text, const int* dx)
+{
+    long long total = 0;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        total += dx[i];
+    const UINT align = dc.textAlign, ha = align & TA_CENTER;
+    if (align & TA_UPDATECP) {
+        x = dc.position.x;
+        y = dc.position.y;
+    }
+    const double start = ha == TA_RIGHT ? -double(total) : ha == TA_CENTER ? -double(total) / 2 : 0;
+    const double a = escapementOf(h) / 10.0 * 3.14159265358979323846 / 180.0;
+    const double cx = std::cos(a), cy = -std::sin(a);
+    dc.textAlign = align & ~UINT(TA_CENTER | TA_UPDATECP);
+    long long at = 0;
+    BOOL ok = 1;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const double pos = start + double(at);
+        ok &= textOut(h, x + int(std::lround(pos * cx)), y + int(std::lround(pos * cy)), QString(text[i]));
+        at += dx[i];
+    }
+    dc.textAlign = align;
+    if (align & TA_UPDATECP) {
+        if (ha == TA_LEFT)
+            dc.position.x += int(total);
+        else if (ha == TA_RIGHT)
+            dc.position.x -= int(total);
+    }
+    return ok;
+}
+
+BOOL extTextOut(HDC h, int x, int y, UINT options, const RECT* rc, const QString& text, const int* dx)
 {
     DC* dc = lookupDC(h);
     if (!dc)
         return 0;
+    if (logical::needed(*dc))
+        return logical::extTextOut(h, *dc, x, y, options, rc, text, dx);
     if (rc && (options & ETO_OPAQUE)) {
         HBRUSH b = CreateSolidBrush(dc->bkColor);
         FillRect(h, rc, b);
         DeleteObject(b);
     }
+    auto draw = [&] { return dx && !text.isEmpty() ? spacedTextOut(h, *dc, x, y, text, dx) : textOut(h, x, y, text); };
     if (!rc || !(options & ETO_CLIPPED))
-        return textOut(h, x, y, text);
+        return draw();
     const int saved = SaveDC(h);
     IntersectClipRect(h, rc->left, rc->top, rc->right, rc->bottom);
-    const BOOL ok = textOut(h, x, y, text);
+    const BOOL ok = draw();
     RestoreDC(h, saved);
     return ok;
 }
 
 } // namespace
 
-BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rc, const char* text, UINT length, const int*)
+BOOL ExtTextOutA(HDC h, int x, int y, UINT options, const RECT* rc, const char* text, UINT length, const int* dx)
 {
-    return extTextOut(h, x, y, options, rc, fromAnsi(text, static_cast<int>(length)));
+    return extTextOut(h, x, y, options, rc, fromAnsi(text, static_cast<int>(length)), dx);
 }
 
-BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rc, const uint16_t* text, UINT length, const int*)
+BOOL ExtTextOutW(HDC h, int x, int y, UINT options, const RECT* rc, const uint16_t* text, UINT length, const int* dx)
 {
-    return extTextOut(h, x, y, options, rc, fromWide(text, static_cast<int>(length)));
+    return extTextOut(h, x, y, options, rc, fromWide(text, static_cast<int>(length)), dx);
 }
 
 BOOL GetTextExtentPoint32A(HDC h, const char* text, int length, SIZE* size)

@@ -46,7 +46,8 @@ int SetTextCharacterExtra(HDC dc, int extra);
 
 enum : UINT { ETO_OPAQUE = 2, ETO_CLIPPED = 4 };
 // TextOut with an optional rectangle: ETO_OPAQUE fills it with the background colour first,
-// ETO_CLIPPED clips the text to it. Character spacings (dx) are not offered: pass nullptr.
+// ETO_CLIPPED clips the text to it. With spacings (dx, one a character), character i starts
+// at the sum of the spacings before it.
 BOOL ExtTextOutA(HDC dc, int x, int y, UINT options, const RECT* rc, const char* text, UINT length, const int* dx);
 BOOL ExtTextOutW(HDC dc, int x, int y, UINT options, const RECT* rc, const uint16_t* text, UINT length, const int* dx);
 BOOL TextOutA(HDC dc, int x, int y, const char* text, int length);

@@ -1,5 +1,6 @@
 // AlphaBlend, TransparentBlt and GradientFill.
 #include "platform/gdi/MsImg.h"
+#include "platform/gdi/GdiLogical.h"
 #include "platform/gdi/GdiBlit.h"
 #include "platform/gdi/GdiCore.h"
 
@@ -69,6 +70,8 @@ BOOL AlphaBlend(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, int 
     DC* src = lookupDCForRead(hs);
     if (!dst || !src)
         return 0;
+    if (logical::needed(*dst, src))
+        return logical::alphaBlend(hd, *dst, x, y, w, h, hs, *src, sx, sy, sw, sh, bf);
     if (bf.BlendOp != AC_SRC_OVER || bf.BlendFlags != 0 || (bf.AlphaFormat != 0 && bf.AlphaFormat != AC_SRC_ALPHA))
         return 0;
     if (w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
@@ -144,6 +147,8 @@ BOOL TransparentBlt(HDC hd, int x, int y, int w, int h, HDC hs, int sx, int sy, 
 {
     DC* dst = lookupDC(hd);
     DC* src = lookupDCForRead(hs);
+    if (dst && src && logical::needed(*dst, src))
+        return logical::transparentBlt(hd, *dst, x, y, w, h, hs, *src, sx, sy, sw, sh, key);
     if (!dst || !src || w <= 0 || h <= 0 || sw <= 0 || sh <= 0)
         return 0;
     if (src->surface != Surface::Screen && !src->bitmap)
@@ -208,6 +213,8 @@ BOOL GradientFill(HDC hd, const TRIVERTEX* v, UINT nv, const void* mesh, UINT nm
         return 0;
     if (mode > GRADIENT_FILL_TRIANGLE)
         return 0;
+    if (!dc->space.trivial())
+        return logical::gradientFill(hd, *dc, v, nv, mesh, nm, mode);
     if (!dc->bitmap || dc->surface == Surface::Screen)
         return 1;
     Bitmap& b = *dc->bitmap;

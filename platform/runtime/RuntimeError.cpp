@@ -41,6 +41,8 @@ QString errorDescription(int number)
     case 424: return QStringLiteral("Object required");
     case 429: return QStringLiteral("ActiveX component can't create object");
     case 438: return QStringLiteral("Object doesn't support this property or method");
+    case 440: return QStringLiteral("Automation error");
+    case 450: return QStringLiteral("Wrong number of arguments or invalid property assignment");
     case 453: return QStringLiteral("Specified DLL function not found");
     case 481: return QStringLiteral("Invalid picture");
     case 482: return QStringLiteral("Printer error");

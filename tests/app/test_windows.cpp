@@ -17,8 +17,8 @@
 #include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
-#include "tests/support/Tools.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QAbstractButton>
 #include <QApplication>

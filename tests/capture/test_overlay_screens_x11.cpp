@@ -149,9 +149,6 @@ class OverlayScreensChild : public ::testing::Test {
 protected:
     OverlayScreensChild() : cap(host), overlays(host, cap)
     {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
         desktop::installScreen();
         host.docs.top = -1;
         host.docs.docList.clear();
@@ -198,7 +195,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    testing_support::TempHome home;
+    testing_support::LanguageHome home;
     testing_support::FakeMsgBox boxes;
     testing_support::FakeCaptureHost host;
     capture::Captures cap;

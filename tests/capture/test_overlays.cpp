@@ -49,16 +49,6 @@ QImage patternScreen()
 // The X keycodes the tests give their key events, and the virtual keys by place.
 enum Scan : unsigned { scH = 43, scLeft = 113, scUp = 111, scRight = 114, scDown = 116, scReturn = 36 };
 
-struct LanguageHome {
-    testing_support::TempHome home;
-    LanguageHome()
-    {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
-    }
-};
-
 QString lng(int n, const char* section) { return modLanguage::LngText(n, modLanguage::LngFormIndex(QString::fromLatin1(section))); }
 
 ::testing::AssertionResult samePixels(const QImage& got, const QImage& want)
@@ -161,7 +151,7 @@ protected:
         bool qtKeyboardGrabbed;
     };
 
-    LanguageHome language;
+    testing_support::LanguageHome language;
     FakeScreenSource screen;
     FakeCaptureSource src;
     FakeTimers timers;

@@ -140,7 +140,7 @@ protected:
     QImage lastPicture() { return host.docs.docList.at(host.docs.top)->im().Image().convertToFormat(QImage::Format_RGB32); }
     bool nothingHeld() { return !testing_support::keyboardHeldElsewhere(other) && !testing_support::pointerHeldElsewhere(other); }
 
-    LanguageHome language;
+    testing_support::LanguageHome language;
     testing_support::FakeMsgBox boxes;
     FakeCaptureHost host;
     capture::Captures cap;

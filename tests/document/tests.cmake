@@ -14,3 +14,23 @@ grabbo_test(test_frmris_tools offscreen
 grabbo_test(test_frmris_history offscreen
   SOURCES document/test_frmris_history.cpp
   LIBS grabbo-document)
+
+# The floating selection, the clipboard commands and the text tool, with Qt mouse and key
+# events on a document and a hand-driven clock.
+grabbo_test(test_frmris_selection offscreen
+  SOURCES document/test_frmris_selection.cpp
+  LIBS grabbo-document)
+grabbo_test(test_frmris_clipboard offscreen
+  SOURCES document/test_frmris_clipboard.cpp
+  LIBS grabbo-document)
+grabbo_test(test_frmris_text offscreen
+  SOURCES document/test_frmris_text.cpp
+  LIBS grabbo-document)
+grabbo_test(test_printed_lines unit
+  SOURCES document/test_printed_lines.cpp
+  LIBS grabbo-document)
+# The clipboard with another program (xclip), auto-scroll and the tool menu's Ctrl, in the main
+# window on an X server.
+grabbo_test(test_selection_x11 x11
+  SOURCES document/test_selection_x11.cpp
+  LIBS grabbo-app X11::X11)

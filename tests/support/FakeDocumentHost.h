@@ -126,6 +126,12 @@ public:
     void setMainWindowState(int s) override { mainState = s; }
     bool optRestore() override { return restore; }
     bool MainIsForeground() override { return foreground; }
+    bool CtrlKeyDown() override
+    {
+        ++ctrlReads;
+        return ctrlDown;
+    }
+    void ClosePopup() override { ++popupCloses; }
 
     QWidget main;
     QMdiArea* area = nullptr;
@@ -144,6 +150,7 @@ public:
     int mainState = forms::vbNormal;
     bool restore = true;
     bool foreground = true;
+    bool ctrlDown = false;
 
     std::deque<bool> saveResults; // answers of Save in turn; false when it runs out
     std::vector<document::frmRis*> saved;
@@ -152,6 +159,8 @@ public:
     std::vector<document::CursorImage> cursorRequests;
     int toolsMenuPopups = 0;
     int editMenuPopups = 0;
+    int ctrlReads = 0;
+    int popupCloses = 0;
     bool undoEnabled = true;
     bool redoEnabled = true;
 };

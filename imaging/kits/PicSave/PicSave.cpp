@@ -26,35 +26,10 @@ Status readDC(HDC hdc, int32_t width, int32_t height, Pixels& pic)
 {
     if (!hdc) return picsave::kNoPicture;
     if (width < 1 || height < 1 || uint64_t(width) * uint64_t(height) > (uint64_t(1) << 27)) return picsave::kBadArguments;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC mem = CreateCompatibleDC(hdc);
-    if (!mem) return picsave::kNoPicture;
-    void* bits = nullptr;
-    HBITMAP dib = CreateDIBSection(mem, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!dib || !bits) {
-        if (dib) DeleteObject(dib);
-        DeleteDC(mem);
-        return picsave::kNoPicture;
-    }
-    HGDIOBJ old = SelectObject(mem, dib);
-    const BOOL ok = BitBlt(mem, 0, 0, width, height, hdc, 0, 0, SRCCOPY);
-    if (ok) {
-        pic.width = width;
-        pic.height = height;
-        pic.px.resize(size_t(width) * size_t(height));
-        const uint32_t* src = static_cast<const uint32_t*>(bits);
-        for (size_t i = 0; i < pic.px.size(); ++i) pic.px[i] = src[i] & 0xFFFFFF;
-    }
-    SelectObject(mem, old);
-    DeleteObject(dib);
-    DeleteDC(mem);
-    return ok ? picsave::kOk : picsave::kNoPicture;
+    picsave::Canvas c(width, height);
+    if (!c.ok() || !BitBlt(c.dc(), 0, 0, width, height, hdc, 0, 0, SRCCOPY)) return picsave::kNoPicture;
+    c.read(pic);
+    return picsave::kOk;
 }
 
 Status writeWhole(const char* path, const std::vector<uint8_t>& bytes)

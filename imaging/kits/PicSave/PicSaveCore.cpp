@@ -2,21 +2,18 @@
 
 #include "imaging/codec/CodecLimits.h"
 
-#include <cairo.h>
+#include "platform/gdi/GdiTransform.h"
+#include "platform/gdi/MetaFile.h"
+#include "platform/gdi/gdi.h"
+
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <emf2svg.h>
 #include <jpeglib.h>
-#include <librsvg/rsvg.h>
-#include <libwmf/api.h>
-#include <libwmf/svg.h>
-#include <dlfcn.h>
 
 #include <algorithm>
 #include <csetjmp>
-#include <mutex>
-#include <string>
 
 namespace picsave {
 
@@ -238,273 +235,165 @@ MetaKind metafileKind(const uint8_t* d, size_t size)
 
 namespace {
 
-// libuemf's check of one record's inner sizes and offsets, from the copy libemf2svg loaded
-// (libuemf is not linked directly: its wmf_* functions would stand in for libwmf's).
-using RecordSafeFn = int (*)(const char*);
-RecordSafeFn recordSafe()
+// The picture's size in pixels at 96 per inch: the frame of the header (0.01 mm on the
+// reference device), or the bounds of the drawing when the frame is empty.
+bool emfSize(const uint8_t* d, int64_t& w, int64_t& h)
 {
-    static const RecordSafeFn fn = [] {
-        void* h = dlopen("libuemf.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-        return h ? reinterpret_cast<RecordSafeFn>(dlsym(h, "U_emf_record_safe")) : nullptr;
-    }();
-    return fn;
-}
-
-// Renders an SVG document onto a white width x height picture.
-Status renderSvg(const char* svg, size_t len, int32_t width, int32_t height, Pixels& out)
-{
-    GError* error = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg), len, &error);
-    if (!handle) {
-        if (error) g_error_free(error);
-        return kNotAMetafile;
-    }
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        g_object_unref(handle);
-        return kRenderFailed;
-    }
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    RsvgRectangle viewport{0, 0, double(width), double(height)};
-    const gboolean ok = rsvg_handle_render_document(handle, cr, &viewport, &error);
-    if (error) g_error_free(error);
-    cairo_destroy(cr);
-    g_object_unref(handle);
-    Status st = kOk;
-    if (!ok) {
-        st = kRenderFailed;
+    const int32_t fl = gets32(d, 24), ft = gets32(d, 28), fr = gets32(d, 32), fb = gets32(d, 36);
+    if (fr > fl && fb > ft) {
+        w = std::llround((double(fr) - fl) * 96.0 / 2540.0);
+        h = std::llround((double(fb) - ft) * 96.0 / 2540.0);
     } else {
-        cairo_surface_flush(surface);
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        out.width = width;
-        out.height = height;
-        out.px.resize(size_t(width) * size_t(height));
-        for (int32_t y = 0; y < height; ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + size_t(y) * size_t(stride));
-            for (int32_t x = 0; x < width; ++x) out.px[size_t(y) * size_t(width) + size_t(x)] = row[x] & 0xFFFFFF;
-        }
+        w = int64_t(gets32(d, 16)) - gets32(d, 8) + 1;
+        h = int64_t(gets32(d, 20)) - gets32(d, 12) + 1;
     }
-    cairo_surface_destroy(surface);
-    return st;
+    return w >= 1 && h >= 1;
 }
 
 Status renderEmf(const uint8_t* d, size_t size, Pixels& out)
 {
-    int64_t w = int64_t(gets32(d, 16)) - gets32(d, 8) + 1;
-    int64_t h = int64_t(gets32(d, 20)) - gets32(d, 12) + 1;
-    if (w < 1 || h < 1) {
-        // No device bounds: the frame (0.01 mm) at 96 dots per inch.
-        w = (int64_t(gets32(d, 32)) - gets32(d, 24)) * 96 / 2540;
-        h = (int64_t(gets32(d, 36)) - gets32(d, 28)) * 96 / 2540;
-    }
-    if (w < 1 || h < 1) return kNotAMetafile;
+    int64_t w = 0, h = 0;
+    if (!emfSize(d, w, h)) return kNotAMetafile;
     if (!validSize(w, h)) return kTooLarge;
-    const RecordSafeFn safe = recordSafe();
-    if (!safe) return kRenderFailed;
-    generatorOptions opt{};
-    opt.nameSpace = nullptr;
-    opt.verbose = false;
-    opt.emfplus = true;
-    opt.svgDelimiter = true;
-    opt.imgWidth = 0; // the drawing's own scale
-    opt.imgHeight = 0;
-    char* svg = nullptr;
-    size_t len = 0;
-    // emf2svg trusts the sizes and offsets inside the records. It gets only files whose
-    // records lie inside the file and pass libuemf's checks of their inner offsets, up to the
-    // first EOF; one is added where the file ends after a whole record without one. A record
-    // cut short or failing the checks refuses the file.
-    const uint32_t headerSize = get32(d, 4);
-    const uint32_t nDesc = get32(d, 60), offDesc = get32(d, 64);
-    if (nDesc && (offDesc < 88 || offDesc > headerSize || uint64_t(nDesc) * 2 > headerSize - offDesc))
-        return kNotAMetafile;
-    if (headerSize >= 100) {
-        const uint32_t cbPixelFormat = get32(d, 88), offPixelFormat = get32(d, 92);
-        if (cbPixelFormat && (offPixelFormat < 88 || offPixelFormat > headerSize || cbPixelFormat > headerSize - offPixelFormat))
-            return kNotAMetafile;
-    }
-    std::vector<char> copy;
-    copy.reserve(size + 20);
-    size_t pos = 0;
-    bool sawEof = false;
-    while (pos + 8 <= size) {
-        const uint32_t type = get32(d, pos), n = get32(d, pos + 4);
-        if (n < 8 || n % 4 || n > size - pos) return kNotAMetafile;
-        // The record is checked in an aligned copy of its own.
-        std::vector<uint32_t> rec(n / 4);
-        std::memcpy(rec.data(), d + pos, n);
-        if (!safe(reinterpret_cast<const char*>(rec.data()))) return kNotAMetafile;
-        copy.insert(copy.end(), reinterpret_cast<const char*>(d + pos), reinterpret_cast<const char*>(d + pos + n));
-        pos += n;
-        if (type == 14) {
-            sawEof = true;
-            break;
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(std::min<size_t>(size, 0xFFFFFFFFu)), d);
+    if (!emf) return kNotAMetafile;
+    Status st = kRenderFailed;
+    {
+        Canvas c{int32_t(w), int32_t(h)};
+        if (c.ok()) {
+            const RECT rc{0, 0, int32_t(w), int32_t(h)};
+            // A record that does not fit ends the play; what was drawn before stays.
+            PlayEnhMetaFile(c.dc(), emf, &rc);
+            c.read(out);
+            st = kOk;
         }
     }
-    if (copy.size() < 88 || (!sawEof && pos != size)) return kNotAMetafile;
-    if (!sawEof) {
-        const uint32_t eof[5] = {14, 20, 0, 16, 20};
-        copy.insert(copy.end(), reinterpret_cast<const char*>(eof), reinterpret_cast<const char*>(eof) + sizeof eof);
-    }
-    // emf2svg reads the header's bounds as right and bottom exclusive, where they are
-    // inclusive: its copy's bounds end one pixel further, so that its canvas is the
-    // metafile's w x h at scale 1. The byte count of the header follows the copy.
-    const int32_t left = gets32(d, 8), top = gets32(d, 12);
-    auto setLe = [&copy](size_t at, int64_t v) {
-        for (int i = 0; i < 4; ++i) copy[at + i] = static_cast<char>(static_cast<uint32_t>(v) >> (8 * i));
-    };
-    setLe(16, left + w);
-    setLe(20, top + h);
-    setLe(48, int64_t(copy.size()));
-    const int ok = emf2svg(copy.data(), copy.size(), &svg, &len, &opt);
-    Status st = kNotAMetafile;
-    if (ok && svg && len) st = renderSvg(svg, len, int32_t(w), int32_t(h), out);
-    std::free(svg);
+    DeleteEnhMetaFile(emf);
     return st;
 }
 
-// A DIB inside a WMF record (at `at`, the record ending at `end`): its pixels within the
-// readers' bound, and uncompressed rows inside the record.
-bool wmfDibSafe(const uint8_t* d, size_t at, size_t end)
-{
-    if (at + 12 > end) return false;
-    const uint32_t hs = get32(d, at);
-    int64_t w, h;
-    uint32_t bits, compression = 0;
-    if (hs == 12) {
-        w = get16(d, at + 4);
-        h = get16(d, at + 6);
-        bits = get16(d, at + 10);
-    } else {
-        if (hs < 40 || at + 40 > end) return false;
-        w = gets32(d, at + 4);
-        h = gets32(d, at + 8);
-        bits = get16(d, at + 14);
-        compression = get32(d, at + 16);
-    }
-    if (h < 0) h = -h;
-    if (w <= 0 || h <= 0 || !validSize(w, h) || bits == 0 || bits > 32) return false;
-    if (compression == 0 || compression == 3) {
-        const uint64_t row = ((uint64_t(w) * bits + 31) / 32) * 4;
-        if (row * uint64_t(h) > end - at - hs) return false;
-    }
-    return true;
-}
+// The logical box a Windows metafile draws in: a placeable header's frame, else the first
+// window origin and extent its records set, else the extent of the points of its shapes.
+struct WmfBox {
+    int left = 0, top = 0, width = 0, height = 0;
+    int unitsPerInch = 0; // 0: one unit a pixel
+};
 
-// A copy of a WMF that libwmf can take: every record inside the file, the DIBs of the bitmap
-// records inside their records, and the header's largest record and total size set from the
-// records themselves (libwmf allocates by them). Empty when the file is refused.
-std::vector<uint8_t> checkedWmf(const uint8_t* d, size_t size)
+bool wmfBox(const uint8_t* d, size_t size, size_t start, WmfBox& box)
 {
-    const size_t start = get32(d, 0) == 0x9AC6CDD7u ? 22 : 0;
-    if (size < start + 18) return {};
-    if (get16(d, start + 2) != 9) return {};
-    size_t pos = start + 18;
-    uint32_t maxRecord = 0;
-    bool sawEof = false;
+    if (start) {
+        box.left = static_cast<int16_t>(get16(d, 6));
+        box.top = static_cast<int16_t>(get16(d, 8));
+        box.width = static_cast<int16_t>(get16(d, 10)) - box.left;
+        box.height = static_cast<int16_t>(get16(d, 12)) - box.top;
+        box.unitsPerInch = get16(d, 14) ? get16(d, 14) : 1440;
+        return box.width != 0 && box.height != 0;
+    }
+    bool haveOrg = false, haveExt = false;
+    int maxX = 0, maxY = 0;
+    size_t pos = start + size_t(get16(d, start + 2)) * 2;
     while (pos + 6 <= size) {
         const uint32_t words = get32(d, pos);
         const uint16_t fn = get16(d, pos + 4);
-        if (words < 3 || uint64_t(words) * 2 > size - pos) return {};
-        const size_t end = pos + size_t(words) * 2;
-        const size_t params = pos + 6;
-        const uint32_t noBitmap = (fn >> 8) + 3u;
+        if (words < 3 || uint64_t(words) * 2 > size - pos || fn == 0) break;
+        const size_t end = pos + size_t(words) * 2, params = pos + 6;
+        auto param = [&](size_t i) { return params + 2 * i + 2 <= end ? int(static_cast<int16_t>(get16(d, params + 2 * i))) : 0; };
+        auto point = [&](int x, int y) {
+            maxX = std::max(maxX, x);
+            maxY = std::max(maxY, y);
+        };
         switch (fn) {
-        case 0x0940: if (words != noBitmap && !wmfDibSafe(d, params + 16, end)) return {}; break; // DIBBITBLT
-        case 0x0B41: if (words != noBitmap && !wmfDibSafe(d, params + 20, end)) return {}; break; // DIBSTRETCHBLT
-        case 0x0F43: if (!wmfDibSafe(d, params + 22, end)) return {}; break;                      // STRETCHDIB
-        case 0x0D33: if (!wmfDibSafe(d, params + 18, end)) return {}; break;                      // SETDIBTODEV
-        case 0x0142: if (!wmfDibSafe(d, params + 4, end)) return {}; break;                       // DIBCREATEPATTERNBRUSH
-        default: break;
-        }
-        maxRecord = std::max(maxRecord, words);
-        pos = end;
-        if (fn == 0) {
-            sawEof = true;
+        case 0x020B: if (!haveOrg) { box.left = param(1); box.top = param(0); haveOrg = true; } break;
+        case 0x020C: if (!haveExt) { box.width = param(1); box.height = param(0); haveExt = true; } break;
+        case 0x0213: case 0x0214: point(param(1), param(0)); break;                     // LINETO, MOVETO
+        case 0x041B: case 0x0418: point(param(1), param(0)); break; // RECTANGLE, ELLIPSE: right, bottom
+        case 0x061C: point(param(3), param(2)); break;                 // ROUNDRECT
+        case 0x0324: case 0x0325: { // POLYGON, POLYLINE
+            const int n = param(0);
+            for (int i = 0; i < n && params + 2 + 4 * size_t(i) + 4 <= end; ++i) point(param(1 + 2 * size_t(i)), param(2 + 2 * size_t(i)));
             break;
         }
+        default: break;
+        }
+        pos = end;
     }
-    if (!sawEof) return {};
-    std::vector<uint8_t> out(d, d + pos);
-    auto set32 = [&out](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i) out[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    };
-    set32(start + 6, static_cast<uint32_t>((pos - start) / 2));
-    set32(start + 12, maxRecord);
-    return out;
+    if (haveExt && box.width != 0 && box.height != 0) return true;
+    box.left = box.top = 0;
+    box.width = maxX + 1;
+    box.height = maxY + 1;
+    return true;
 }
-
-// libwmf keeps process-wide state in its font layer; one conversion at a time.
-std::mutex g_wmfLock;
 
 Status renderWmf(const uint8_t* d, size_t size, Pixels& out)
 {
-    std::lock_guard<std::mutex> lock(g_wmfLock);
-    wmfAPI* api = nullptr;
-    wmfAPI_Options options{};
-    options.function = wmf_svg_function;
-    const unsigned long flags = WMF_OPT_FUNCTION | WMF_OPT_IGNORE_NONFATAL | WMF_OPT_NO_ERROR | WMF_OPT_NO_DEBUG;
-    if (wmf_api_create(&api, flags, &options) != wmf_E_None) {
-        if (api) wmf_api_destroy(api);
-        return kRenderFailed;
+    const size_t start = get32(d, 0) == 0x9AC6CDD7u ? 22 : 0;
+    if (size < start + 18) return kNotAMetafile;
+    WmfBox box;
+    if (!wmfBox(d, size, start, box)) return kNotAMetafile;
+    int64_t w, h;
+    if (box.unitsPerInch) {
+        w = std::llround(std::abs(double(box.width)) * 96.0 / box.unitsPerInch);
+        h = std::llround(std::abs(double(box.height)) * 96.0 / box.unitsPerInch);
+    } else {
+        w = std::abs(box.width);
+        h = std::abs(box.height);
     }
-    std::vector<unsigned char> copy = checkedWmf(d, size);
-    if (copy.empty()) {
-        wmf_api_destroy(api);
-        return kNotAMetafile;
-    }
-    Status st = kNotAMetafile;
-    wmfD_Rect bbox{};
-    unsigned int w = 0, h = 0;
-    if (wmf_mem_open(api, copy.data(), static_cast<long>(copy.size())) == wmf_E_None &&
-        wmf_scan(api, 0, &bbox) == wmf_E_None && wmf_display_size(api, &w, &h, 96, 96) == wmf_E_None) {
-        if (w < 1 || h < 1) {
-            st = kNotAMetafile;
-        } else if (!validSize(w, h)) {
-            st = kTooLarge;
-        } else {
-            wmf_svg_t* ddata = WMF_SVG_GetData(api);
-            ddata->out = wmf_stream_create(api, nullptr);
-            ddata->Description = const_cast<char*>("Grabbo");
-            // The player fits the given box to the picture. The box the scan gives is the
-            // extent of what is drawn; a placeable header's frame (in points, 1/72 inch,
-            // like the scan) keeps the picture at its own size and place.
-            if (get32(d, 0) == 0x9AC6CDD7u) {
-                const int16_t l = static_cast<int16_t>(get16(d, 6)), t = static_cast<int16_t>(get16(d, 8));
-                const int16_t r = static_cast<int16_t>(get16(d, 10)), b = static_cast<int16_t>(get16(d, 12));
-                const double unit = 72.0 / (get16(d, 14) ? get16(d, 14) : 1440);
-                if (r > l && b > t) {
-                    bbox.TL.x = static_cast<float>(l * unit);
-                    bbox.TL.y = static_cast<float>(t * unit);
-                    bbox.BR.x = static_cast<float>(r * unit);
-                    bbox.BR.y = static_cast<float>(b * unit);
-                }
-            }
-            ddata->bbox = bbox;
-            ddata->width = w;
-            ddata->height = h;
-            ddata->flags |= WMF_SVG_INLINE_IMAGES;
-            std::string svg;
-            if (ddata->out) {
-                const wmf_error_t played = wmf_play(api, 0, &bbox);
-                char* buf = nullptr;
-                unsigned long len = 0;
-                wmf_stream_destroy(api, ddata->out, &buf, &len);
-                ddata->out = nullptr;
-                if (played == wmf_E_None && buf && len) svg.assign(buf, len);
-            }
-            if (!svg.empty()) st = renderSvg(svg.data(), svg.size(), int32_t(w), int32_t(h), out);
+    w = std::max<int64_t>(w, 1);
+    h = std::max<int64_t>(h, 1);
+    if (!validSize(w, h)) return kTooLarge;
+    HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(std::min<size_t>(size - start, 0xFFFFFFFFu)), d + start);
+    if (!mf) return kNotAMetafile;
+    Status st = kRenderFailed;
+    {
+        Canvas c{int32_t(w), int32_t(h)};
+        if (c.ok()) {
+            // The box fills the picture; the records' own map mode, window and viewport go on
+            // from there, as a picture loader sets them up before it plays a metafile.
+            SetMapMode(c.dc(), MM_ANISOTROPIC);
+            SetWindowOrgEx(c.dc(), box.left, box.top, nullptr);
+            SetWindowExtEx(c.dc(), box.width, box.height, nullptr);
+            SetViewportExtEx(c.dc(), int(w), int(h), nullptr);
+            PlayMetaFile(c.dc(), mf);
+            c.read(out);
+            st = kOk;
         }
     }
-    wmf_api_destroy(api);
+    DeleteMetaFile(mf);
     return st;
 }
 
 } // namespace
+
+Canvas::Canvas(int32_t w, int32_t h) : w_(w), h_(h)
+{
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    dc_ = CreateCompatibleDC(nullptr);
+    bmp_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits_, nullptr, 0);
+    if (!bmp_ || !bits_) return;
+    old_ = SelectObject(dc_, bmp_);
+    std::memset(bits_, 0xFF, size_t(w) * size_t(h) * 4);
+}
+
+Canvas::~Canvas()
+{
+    if (old_) SelectObject(dc_, old_);
+    if (bmp_) DeleteObject(bmp_);
+    DeleteDC(dc_);
+}
+
+void Canvas::read(Pixels& out) const
+{
+    out.width = w_;
+    out.height = h_;
+    out.px.resize(size_t(w_) * size_t(h_));
+    const uint32_t* src = static_cast<const uint32_t*>(bits_);
+    for (size_t i = 0; i < out.px.size(); ++i) out.px[i] = src[i] & 0xFFFFFF;
+}
 
 Status renderMetafile(const uint8_t* data, size_t size, Pixels& out)
 {

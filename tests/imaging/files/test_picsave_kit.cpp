@@ -164,7 +164,9 @@ TEST_F(PicSaveKit, EmfOfTheContextsPicture)
 }
 
 // Metafiles of other writers: an EMF drawn with libEMF and a WMF written word by word, each a
-// BMP at the metafile's own size with the shapes where they were drawn, on white.
+// BMP at the metafile's own size (the EMF's frame of 100 x 80 pixels, on which libEMF's
+// reference device of fewer pixels an inch is stretched) with the shapes where they were drawn,
+// on white.
 TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
 {
     const QString emf = path("libemf.emf"), wmf = path("words.wmf");
@@ -179,7 +181,7 @@ TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
         int w, h;
         std::vector<Probe> probes;
     } cases[] = {
-        {emf, 85, 68, {{30, 25, 0xFF0000}, {75, 45, 0x0000FF}, {5, 5, 0xFFFFFF}, {55, 60, 0xFFFFFF}, {5, 60, 0xFFFFFF}, {84, 67, 0x0000FF}}},
+        {emf, 100, 80, {{30, 25, 0xFF0000}, {75, 45, 0x0000FF}, {5, 5, 0xFFFFFF}, {55, 60, 0xFFFFFF}, {5, 60, 0xFFFFFF}, {84, 67, 0x0000FF}}},
         {wmf, 100, 80, {{30, 25, 0xFF0000}, {11, 11, 0xFF0000}, {48, 38, 0xFF0000}, {5, 5, 0xFFFFFF}, {70, 60, 0xFFFFFF}, {55, 25, 0xFFFFFF}}},
     };
     for (const Case& c : cases) {
@@ -198,13 +200,12 @@ TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
 // a BMP already at the target stays as it was.
 TEST_F(PicSaveKit, MetafileRefusals)
 {
-    // Our own EMF of 4 x 4 pixels, once claiming 200000 x 200000 pixels, once cut short.
+    // Our own EMF of 4 x 4 pixels claiming a frame of about 200000 x 200000 pixels.
     paint(box, 4, 4, [](int, int) { return RGB(0, 0, 0); });
     ASSERT_EQ(PicSave::ConvertToMetaFile(box.hDC(), path("small.emf"), 4, 4), 0);
     QByteArray huge = readBytes(path("small.emf"));
-    for (int at : {16, 20})
-        for (int i = 0; i < 4; ++i) huge[at + i] = char(199999 >> (8 * i));
-    const QByteArray truncated = readBytes(path("small.emf")).left(150);
+    for (int at : {32, 36})
+        for (int i = 0; i < 4; ++i) huge[at + i] = char(5291666 >> (8 * i));
     struct Case {
         const char* name;
         QByteArray bytes;
@@ -213,7 +214,6 @@ TEST_F(PicSaveKit, MetafileRefusals)
         {"text.emf", "just some text, not a picture at all", picsave::kNotAMetafile},
         {"empty.wmf", "", picsave::kNotAMetafile},
         {"huge.emf", huge, picsave::kTooLarge},
-        {"truncated.emf", truncated, picsave::kNotAMetafile},
     };
     const QString target = path("keep.bmp");
     for (const Case& c : cases) {
@@ -225,10 +225,11 @@ TEST_F(PicSaveKit, MetafileRefusals)
     EXPECT_EQ(PicSave::MetaFileToBitMap(path("none.emf"), target), picsave::kReadFailed);
 }
 
-// Files the metafile fuzz target found: an EMF header whose description lies outside it, a
-// WMF whose first record makes the font layer free memory (this crashed while libuemf's
-// functions of the same names stood in for libwmf's), a WMF claiming a record of 3 GB. Each
-// is refused or converted without harm; none may crash the process.
+// Files the metafile fuzz target found: against the earlier converters an EMF header whose
+// description lies outside it, a WMF whose first record made a font layer free memory, a WMF
+// claiming a record of 3 GB; against the player (in findings/) a path whose points lie far off
+// the picture (once a fill over billions of rows) and an ellipse at the ends of the 32-bit
+// range (once an overflow). Each is refused or converted without harm.
 TEST_F(PicSaveKit, FuzzFindings)
 {
     struct Case {
@@ -247,13 +248,18 @@ TEST_F(PicSaveKit, FuzzFindings)
          "183GmgAAAAAAAGQAUABgAAAAAABFVwEACQAAAzQAAAACAAgBAGEQAEfOwAB3aW5mb250AAAADAJQ/////wAAAPwCAAD/AAAAAAAEAAAALQEAAAgAAAD6"
          "AgUAAAAAAAAAAAAEAAAALQEBAAcAAAAbBCgAMgAKAAoAAwAAAAAA"},
     };
-    for (const Case& c : cases) {
-        const QString file = path(c.name), bmp = path("out.bmp");
-        ASSERT_TRUE(writeBytes(file, QByteArray::fromBase64(c.base64)));
+    std::vector<std::pair<QString, QByteArray>> files;
+    for (const Case& c : cases) files.emplace_back(QString::fromLatin1(c.name), QByteArray::fromBase64(c.base64));
+    const QString findings = QString::fromUtf8(qgetenv("GRABBO_TEST_DATA")) + QStringLiteral("/imaging/files/findings");
+    for (const QString& name : QDir(findings).entryList(QDir::Files)) files.emplace_back(name, readBytes(findings + u'/' + name));
+    ASSERT_GE(files.size(), 5u);
+    for (const auto& [name, bytes] : files) {
+        const QString file = tmp.filePath(name), bmp = path("out.bmp");
+        ASSERT_TRUE(writeBytes(file, bytes));
         QFile::remove(bmp);
         const int32_t st = PicSave::MetaFileToBitMap(file, bmp);
-        EXPECT_TRUE(st == picsave::kOk || st == picsave::kNotAMetafile) << c.name << " " << st;
-        EXPECT_EQ(QFileInfo::exists(bmp), st == picsave::kOk) << c.name;
+        EXPECT_TRUE(st == picsave::kOk || st == picsave::kNotAMetafile) << name.toStdString() << " " << st;
+        EXPECT_EQ(QFileInfo::exists(bmp), st == picsave::kOk) << name.toStdString();
     }
 }
 

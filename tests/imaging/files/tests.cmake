@@ -16,6 +16,11 @@ grabbo_test(test_picture_files offscreen
   LIBS grabbo-imaging)
 add_dependencies(test_picture_files PicSave mpng tlpsdload)
 
+# The metafile player through the kit's core: WMF and EMF written record by record.
+grabbo_test(test_metafile_player offscreen
+  SOURCES imaging/files/test_metafile_player.cpp
+  LIBS grabbo-imaging picsave-core)
+
 grabbo_test(test_failed_writes offscreen
   SOURCES imaging/files/test_failed_writes.cpp
   LIBS grabbo-imaging)

@@ -445,6 +445,35 @@ TEST(Menus, ControlArrayLoadsAfterItsNeighboursAndUnloads)
     EXPECT_EQ(file.items().size(), 4u);
 }
 
+// A hidden item keeps its own Enabled (a hidden Qt action reads as disabled); elements loaded
+// from a hidden design element copy its caption and Enabled, not its Visible.
+TEST(Menus, VisibleAndEnabledAreApart)
+{
+    QMenuBar bar;
+    Menu picture(&bar, QStringLiteral("mPicture"), QStringLiteral("&Рисунок"));
+    Menu plugis(&picture, QStringLiteral("mPlugis"), QStringLiteral("Плагины"));
+    Menu plug0(&plugis, QStringLiteral("mPlug"), QString());
+    plug0.setVisible(false);
+    plugis.setVisible(false);
+    EXPECT_TRUE(plugis.Enabled());
+    plugis.setEnabled(false);
+    plugis.setVisible(true);
+    EXPECT_FALSE(plugis.Enabled());
+    EXPECT_FALSE(plugis.action()->isEnabled());
+    plugis.setEnabled(true);
+
+    MenuArray mPlug(&plug0);
+    std::vector<int> clicked;
+    mPlug.setOnClick([&](int i) { clicked.push_back(i); });
+    Menu& one = mPlug.Load(1);
+    EXPECT_TRUE(one.Visible());
+    EXPECT_TRUE(one.Enabled());
+    EXPECT_TRUE(one.action()->isEnabled());
+    one.Click();
+    plug0.Click(); // hidden: nothing
+    EXPECT_EQ(clicked, (std::vector<int>{1}));
+}
+
 TEST(ScreenAndApp, FixedTwipsAndTheProgramFolder)
 {
     EXPECT_EQ(Screen::TwipsPerPixelX, 15);
