@@ -94,8 +94,6 @@ void clickAt(int x, int y, int button = 1)
     return ::testing::AssertionSuccess();
 }
 
-using testing_support::LanguageHome;
-
 class OverlaysX11 : public ::testing::Test {
 protected:
     OverlaysX11() : cap(host), overlays(host, cap)
