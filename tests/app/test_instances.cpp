@@ -4,6 +4,7 @@
 // a new document.
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -23,17 +24,9 @@
 #include "tests/support/X11Props.h"
 #include <X11/Xutil.h>
 
-namespace {
+using testing_support::pump;
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
+namespace {
 
 // _NET_ACTIVE_WINDOW of the root window, 0 when there is none.
 unsigned long activeWindow() { return testing_support::windowProperty(0, "_NET_ACTIVE_WINDOW", XA_WINDOW); }

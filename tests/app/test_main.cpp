@@ -41,10 +41,8 @@ protected:
         sound::setOutput(sound::Output::Silent);
         const RECT screen{0, 0, kScreenW, kScreenH};
         desktop::setVirtualScreenOverride(&screen);
-        const QString lng = testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng");
-        QFile f(lng);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the build's Russian.lng is needed";
-        russian = f.readAll();
+        russian = testing_support::builtLanguageFile();
+        ASSERT_FALSE(russian.isEmpty()) << "the build's Russian.lng is needed";
         home.write(QStringLiteral("Russian.lng"), russian);
     }
     void TearDown() override { desktop::setVirtualScreenOverride(nullptr); }

@@ -98,9 +98,7 @@ protected:
         desktop::setVirtualScreenOverride(&screen);
         const QString build = testing_support::requireBuildFolder();
         if (build.isEmpty()) return;
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         QDir().mkpath(home.file(QStringLiteral("art")));
         for (const QString& name : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
             QFile::copy(build + QStringLiteral("/art/") + name, home.file(QStringLiteral("art/") + name));

@@ -11,6 +11,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 
 #include <QApplication>
@@ -28,14 +29,9 @@
 
 #include "tests/support/X11Pattern.h"
 
-namespace {
+using testing_support::pump;
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 20);
-}
+namespace {
 
 uint32_t patternAt(int x, int y) { return ((x * 3) & 255) << 16 | ((y * 11) & 255) << 8 | ((x ^ y) & 255); }
 
@@ -56,7 +52,7 @@ public:
         XMapWindow(d_, win_);
         XLowerWindow(d_, win_);
         XSync(d_, False);
-        settle(300);
+        pump(300);
     }
     ~Backdrop()
     {
@@ -92,13 +88,13 @@ TEST_F(MainFixture, MinimisedMainIsNotInItsScreenshot)
     m.move(20, 20);
     m.resize(360, 300);
     m.show();
-    settle(600);
+    pump(600);
     m.DocTop() = -1;
     app::optMinimize = true;
     m.txtTime->setText(QStringLiteral("0"));
     const QRect place = m.frameGeometry();
     m.captures->mAllScreen_Click();
-    settle(300);
+    pump(300);
     ASSERT_EQ(m.DocTop(), 0);
     const QImage pic = m.docs().at(0)->im().Image().convertToFormat(QImage::Format_RGB32);
     const RECT vs = desktop::VirtualScreen();
@@ -117,14 +113,14 @@ TEST_F(MainFixture, ChordWhileMainRunsMakesOneDocument)
     Main m;
     m.resize(700, 500);
     m.show();
-    settle(600);
+    pump(600);
     m.DocTop() = -1;
     app::optMinimize = false;
     m.txtTime->setText(QStringLiteral("0"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl+shift+f")}), 0);
-    settle(150);
+    pump(150);
     ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("keyup"), QStringLiteral("ctrl+shift+f")}), 0);
-    settle(300);
+    pump(300);
     ASSERT_EQ(m.DocTop(), 0) << "exactly one document";
     const RECT vs = desktop::VirtualScreen();
     EXPECT_EQ(m.docs().at(0)->im().Image().size(), QSize(vs.right, vs.bottom));
@@ -143,7 +139,7 @@ bool xdo(const QStringList& args)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
         p.waitForFinished(5);
     }
-    settle(60);
+    pump(60);
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
@@ -180,7 +176,7 @@ TEST_F(MainFixture, HotkeysOpenEachOverlayAndEachMakesOneDocument)
     m.move(20, 20);
     m.resize(500, 400);
     m.show();
-    settle(600);
+    pump(600);
     m.DocTop() = -1;
     app::optMinimize = true;
     m.txtTime->setText(QStringLiteral("0"));
@@ -225,18 +221,18 @@ TEST_F(MainFixture, HotkeysOpenEachOverlayAndEachMakesOneDocument)
         t.start();
         capture::CaptureOverlay* o = nullptr;
         while (t.elapsed() < 3000 && !(o && o->holdsInput())) {
-            settle(20);
+            pump(20);
             o = m.overlays->of(c.kind);
         }
         ASSERT_TRUE(o && o->isVisible() && o->holdsInput())
             << "the overlay is up and holds the input: " << (o != nullptr) << (o && o->isLoaded()) << (o && o->isVisible())
             << " docs " << m.DocTop() << " state " << m.WindowState();
-        settle(200);
+        pump(200);
         saveShot(screenNow(), c.shot);
         EXPECT_EQ(m.DocTop(), before) << "no document yet";
         c.choose();
         t.restart();
-        while (t.elapsed() < 2000 && o->isLoaded()) settle(20);
+        while (t.elapsed() < 2000 && o->isLoaded()) pump(20);
         ASSERT_FALSE(o->isLoaded());
         ASSERT_EQ(m.DocTop(), before + 1) << "exactly one document";
         const QImage pic = m.docs().at(size_t(m.DocTop()))->im().Image().convertToFormat(QImage::Format_RGB32);
@@ -253,13 +249,13 @@ TEST_F(MainFixture, MenuStartedScreenshotHasNoMenuInIt)
     m.move(20, 20);
     m.resize(700, 500);
     m.show();
-    settle(800);
+    pump(800);
     m.DocTop() = -1;
     app::optMinimize = false;
     m.txtTime->setText(QStringLiteral("0"));
     // No blinking caret in the delay box: what lies below the menu stays the same.
     m.mdi->setFocus();
-    settle(200);
+    pump(200);
     const QImage before = screenNow().convertToFormat(QImage::Format_RGB32);
     forms::Menu& scrn = m.menu(QStringLiteral("mScrn"));
     QMenuBar* bar = m.menuBar();
@@ -267,7 +263,7 @@ TEST_F(MainFixture, MenuStartedScreenshotHasNoMenuInIt)
     const QPoint at = bar->mapToGlobal(title.center());
     moveTo(at.x(), at.y());
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    settle(400);
+    pump(400);
     QMenu* popup = scrn.dropDown();
     ASSERT_TRUE(popup && popup->isVisible());
     const QRect menuPlace = popup->geometry();
@@ -275,7 +271,7 @@ TEST_F(MainFixture, MenuStartedScreenshotHasNoMenuInIt)
     const QPoint item = popup->mapToGlobal(popup->actionGeometry(all.action()).center());
     moveTo(item.x(), item.y());
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    settle(500);
+    pump(500);
     ASSERT_EQ(m.DocTop(), 0);
     const QImage pic = m.docs().at(0)->im().Image().convertToFormat(QImage::Format_RGB32);
     // The menu's place shows what lay there before the menu opened.

@@ -32,11 +32,11 @@
 
 #include "tests/support/X11Pattern.h"
 
+using testing_support::pump;
+
 namespace {
 
 uint32_t pattern(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y * 3) & 255); }
-
-using testing_support::pump;
 
 // An Xvfb of this test's own on a free display number (another run may take the same number
 // at the same moment: then the next is tried). It keeps what clients set (-noreset).

@@ -34,15 +34,14 @@
 
 using testing_support::FakeCaptureHost;
 
+using testing_support::pump;
+using testing_support::pumpUntil;
+
 namespace {
 
 uint32_t patternA(int x, int y) { return ((x * 7) & 255) << 16 | ((y * 5) & 255) << 8 | ((x + y * 3) & 255); }
 uint32_t patternB(int x, int y) { return ((x * 3 + 40) & 255) << 16 | ((y * 9) & 255) << 8 | ((x ^ y) & 255); }
 uint32_t patternC(int x, int y) { return ((y * 11) & 255) << 16 | ((x * 13 + 7) & 255) << 8 | (((x + y) * 5) & 255); }
-
-using testing_support::pump;
-
-bool waitFor(const std::function<bool()>& done, int ms) { return testing_support::pumpUntil(done, ms); }
 
 // xdotool with its arguments; the events it makes are then handled.
 void xdo(const QStringList& args)
@@ -129,8 +128,8 @@ protected:
     {
         overlays.Show(kind);
         capture::CaptureOverlay& o = *overlays.of(kind);
-        EXPECT_TRUE(waitFor([&] { return testing_support::keyboardHeldElsewhere(other); }, 2000)) << "grabbed";
-        EXPECT_TRUE(waitFor([&] { return o.holdsInput(); }, 1000));
+        EXPECT_TRUE(pumpUntil([&] { return testing_support::keyboardHeldElsewhere(other); }, 2000)) << "grabbed";
+        EXPECT_TRUE(pumpUntil([&] { return o.holdsInput(); }, 1000));
         pump(100);
         return o;
     }
@@ -227,7 +226,7 @@ TEST_F(OverlaysX11, WindowOverlayFindsChildrenPassesInputOnlyAndTakesTheFrame)
         moveTo(k.at.x + 1, k.at.y + 1);
         moveTo(k.at.x, k.at.y);
         xdo({QStringLiteral("click"), QStringLiteral("1")});
-        ASSERT_TRUE(waitFor([&] { return !o.isLoaded(); }, 1000));
+        ASSERT_TRUE(pumpUntil([&] { return !o.isLoaded(); }, 1000));
         ASSERT_GE(documents(), 1);
         EXPECT_EQ(lastPicture().size(), k.size);
         EXPECT_TRUE(showsPattern(lastPicture().copy(k.part), k.pattern, k.part.x() - k.corner.x(),
@@ -254,7 +253,7 @@ TEST_F(OverlaysX11, WindowOverlayTakesAnXmessageButtonWithItsBorder)
     // Its button: the leftmost of the smallest windows at the bottom of its window tree.
     Window button = 0;
     XWindowAttributes ba{};
-    ASSERT_TRUE(waitFor(
+    ASSERT_TRUE(pumpUntil(
         [&] {
             QProcess tree;
             tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
@@ -288,7 +287,7 @@ TEST_F(OverlaysX11, WindowOverlayTakesAnXmessageButtonWithItsBorder)
     moveTo(bx + ba.width / 2, by + ba.height / 2);
     moveTo(bx + ba.width / 2 + 1, by + ba.height / 2);
     xdo({QStringLiteral("click"), QStringLiteral("1")});
-    ASSERT_TRUE(waitFor([&] { return !o.isLoaded(); }, 1000));
+    ASSERT_TRUE(pumpUntil([&] { return !o.isLoaded(); }, 1000));
     ASSERT_EQ(documents(), 1);
     EXPECT_EQ(lastPicture().size(), QSize(ba.width + 2 * ba.border_width, ba.height + 2 * ba.border_width));
     xmessage.kill();
@@ -344,7 +343,7 @@ TEST_F(OverlaysX11, WindowMappedAboveIsBelowAgainSoon)
     // asserted: speed belongs to the benchmarks.
     QElapsedTimer t;
     t.start();
-    EXPECT_TRUE(waitFor([&] { return topmost() == static_cast<Window>(o.winId()); }, 1000));
+    EXPECT_TRUE(pumpUntil([&] { return topmost() == static_cast<Window>(o.winId()); }, 1000));
     RecordProperty("back_on_top_ms", static_cast<int>(t.elapsed()));
     EXPECT_TRUE(o.holdsInput());
     press("Escape");
@@ -359,7 +358,7 @@ TEST_F(OverlaysX11, KeyboardHeldElsewhereGivesTheBoxAndLeavesNothingGrabbed)
     capture::CaptureOverlay& o = *overlays.of(capture::kRegion);
     pump(300);
     EXPECT_TRUE(o.isLoaded()) << "still trying";
-    EXPECT_TRUE(waitFor([&] { return !o.isLoaded(); }, 2500));
+    EXPECT_TRUE(pumpUntil([&] { return !o.isLoaded(); }, 2500));
     ASSERT_EQ(boxes.count(), 1u);
     EXPECT_EQ(boxes.last().prompt, QStringLiteral("Не удалось захватить клавиатуру и мышь: их держит другая программа."));
     EXPECT_FALSE(testing_support::pointerHeldElsewhere(other)) << "the pointer was let go too";

@@ -43,15 +43,7 @@ void setInnerSize(frmRis& doc, int w, int h)
 }
 
 // A fresh program folder with the program's own language file loaded.
-struct LanguageHome {
-    TempHome home;
-    LanguageHome()
-    {
-        QFile::copy(testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
-        modLanguage::langFile = QStringLiteral("Russian.lng");
-        modLanguage::LoadLanguage();
-    }
-};
+using testing_support::LanguageHome;
 
 // A generator that gives the same number every time.
 class FixedRandom final : public vb::RandomSource {
@@ -379,7 +371,7 @@ protected:
     {
         sound::setOutput(sound::Output::Silent);
         sound::setCommandObserver([this](const sound::Command& c, const sound::Reply&) { log.push_back(c.text()); });
-        wav = lang.home.file(QStringLiteral("close.wav"));
+        wav = lang.file(QStringLiteral("close.wav"));
         testing_support::writeBytes(wav, testing_support::makeWav(8000, 1, 16, 80));
         oldSound = modSounds::Sounds[1];
         modSounds::Sounds[1] = wav;
@@ -533,7 +525,7 @@ TEST_F(DocumentKeys, TheTailHoldsFiveAndTheVisibleTextBoxSilencesIt)
 
 TEST_F(DocumentDrops, OnlyAnExistingFirstFileIsOpened)
 {
-    TempHome& home = lang.home;
+    TempHome& home = lang;
     home.write(QStringLiteral("a.png"), "x");
     home.write(QStringLiteral("b.png"), "y");
     home.write(QStringLiteral(".hidden.png"), "z");

@@ -12,6 +12,7 @@
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QFile>
 #include <QImage>
@@ -45,11 +46,9 @@ protected:
         qunsetenv("DISPLAY");
         sound::setOutput(sound::Output::Silent);
         desktop::setVirtualScreenOverride(&screen_);
-        const QString build = buildProgramFolder();
-        if (build.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << "the build's Russian.lng is needed";
-        russian = f.readAll();
+        if (requireBuildFolder().isEmpty()) return;
+        russian = builtLanguageFile();
+        ASSERT_FALSE(russian.isEmpty()) << "the build's Russian.lng is needed";
         home.write(QStringLiteral("Russian.lng"), russian);
     }
     void TearDown() override

@@ -26,7 +26,7 @@ bool pumpUntil(Cond cond, int ms = 5000)
     QElapsedTimer t;
     t.start();
     while (!cond()) {
-        if (t.elapsed() > ms) return false;
+        if (t.elapsed() > ms) return cond();
         pump(10);
     }
     return true;

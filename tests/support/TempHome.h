@@ -56,14 +56,13 @@ public:
         QFile f(file(name));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    // Puts the build's Russian.lng into the folder and names it the file the language loader
-    // reads; false when the build has none.
+    // Puts the build's Russian.lng into the folder (the loader takes it by default); false
+    // when the build has none.
     bool addLanguageFile() const
     {
         const QByteArray lng = builtLanguageFile();
         if (lng.isEmpty()) return false;
         write(QStringLiteral("Russian.lng"), lng);
-        modLanguage::langFile = QStringLiteral("Russian.lng");
         return true;
     }
 
@@ -86,6 +85,7 @@ public:
     LanguageHome()
     {
         loaded_ = addLanguageFile();
+        modLanguage::langFile = QStringLiteral("Russian.lng");
         if (loaded_) modLanguage::LoadLanguage();
         loaded_ = loaded_ && modLanguage::LngLoaded;
     }

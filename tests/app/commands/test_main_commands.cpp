@@ -101,9 +101,7 @@ protected:
         desktop::setVirtualScreenOverride(&screen);
         const QString build = testing_support::buildProgramFolder();
         ASSERT_FALSE(build.isEmpty()) << "GRABBO_BUILD_DIR is not set";
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         kits::setKitFolder(build);
         click = home.file(QStringLiteral("click.wav"));
         testing_support::writeBytes(click, testing_support::makeWav(8000, 1, 16, 40));

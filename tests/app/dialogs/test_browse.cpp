@@ -13,6 +13,7 @@
 #include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
 #include "tests/support/AppGlobals.h"
+#include "tests/support/Files.h"
 #include "tests/support/FakeDocumentHost.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/FakeTimers.h"
@@ -47,12 +48,7 @@ void writeImage(const QString& path, int w, int h, QRgb colour = kFill, const ch
     ASSERT_TRUE(img.save(path, format)) << path.toStdString();
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
+void writeBytes(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(testing_support::writeBytes(path, bytes)) << path.toStdString(); }
 
 class Browse : public ::testing::Test {
 protected:
@@ -60,9 +56,7 @@ protected:
     {
         const QString build = testing_support::requireBuildFolder();
         if (build.isEmpty()) return;
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         modLanguage::langFile = QStringLiteral("Russian.lng");
         modLanguage::LoadLanguage();
         kits::setKitFolder(build);

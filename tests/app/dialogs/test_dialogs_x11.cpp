@@ -12,6 +12,7 @@
 #include "platform/forms/Handles.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
 
@@ -36,14 +37,9 @@
 
 using namespace testing_support;
 
-namespace {
+using testing_support::pump;
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+namespace {
 
 bool xdo(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
@@ -126,9 +122,7 @@ protected:
     void SetUp() override
     {
         sound::setOutput(sound::Output::Silent);
-        QFile f(buildProgramFolder() + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         oldCwd = QDir::currentPath();
         kits::setKitFolder(buildProgramFolder()); // the PNG kit
         m = std::make_unique<Main>();
@@ -136,7 +130,7 @@ protected:
         ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
         m->move(40, 40);
         m->resize(640, 480);
-        settle(500);
+        pump(500);
         boxes.clear();
     }
     void TearDown() override
@@ -156,7 +150,7 @@ protected:
         m->raise();
         m->activateWindow();
         xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m->winId())});
-        settle(300);
+        pump(300);
     }
 
     TempHome home;
@@ -181,17 +175,17 @@ TEST_F(DialogsX11, F12FillsTheBrowserAndAClickWhileItFillsOpensOneDocument)
     frmBrowse* b = nullptr;
     QElapsedTimer t;
     t.start();
-    while (!(b = shown<frmBrowse>()) && t.elapsed() < 5000) settle(20);
+    while (!(b = shown<frmBrowse>()) && t.elapsed() < 5000) pump(20);
     ASSERT_NE(b, nullptr) << "F12 showed no browser";
-    while (b->thumbCount < 3 && t.elapsed() < 10000) settle(5);
+    while (b->thumbCount < 3 && t.elapsed() < 10000) pump(5);
     ASSERT_GE(b->thumbCount, 3);
     ASSERT_TRUE(b->cikl.Enabled()) << "the folder filled before the click";
     const QPoint at = b->pic()->mapToGlobal(QPoint(50, 50 + b->pic()->Top()));
     ASSERT_TRUE(xdo({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
-    while (b->cikl.Enabled() && t.elapsed() < 60000) settle(20);
+    while (b->cikl.Enabled() && t.elapsed() < 60000) pump(20);
     EXPECT_FALSE(b->cikl.Enabled());
     EXPECT_EQ(b->thumbCount, 200);
-    settle(300);
+    pump(300);
     EXPECT_EQ(m->DocTop(), 0) << "exactly one document";
     if (m->DocTop() == 0) EXPECT_EQ(m->docs()[0]->IndividName, folder.filePath(QStringLiteral("pic000.png")));
     saveShot(rootImage(), "browser.png");
@@ -214,16 +208,16 @@ TEST_F(DialogsX11, F4CoversTheRootWithThePictureOnTheSecondColourAndATapOfEscClo
     QImage screen;
     bool closedByTap = false;
     whenShown<frmFulScr>([&](frmFulScr&) {
-        settle(800);
+        pump(800);
         screen = rootImage();
         ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("Escape")}));
-        settle(300);
+        pump(300);
         closedByTap = shown<frmFulScr>() == nullptr;
     });
     ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("F4")}));
     QElapsedTimer t;
     t.start();
-    while (screen.isNull() && t.elapsed() < 10000) settle(20);
+    while (screen.isNull() && t.elapsed() < 10000) pump(20);
     ASSERT_FALSE(screen.isNull()) << "F4 showed no view";
     saveShot(screen, "fullscreen.png");
     const int ox = (screen.width() - 320) / 2, oy = (screen.height() - 200) / 2;
@@ -235,7 +229,7 @@ TEST_F(DialogsX11, F4CoversTheRootWithThePictureOnTheSecondColourAndATapOfEscClo
             if ((screen.pixel(x, y) & 0xFFFFFF) != want) ++wrong;
         }
     EXPECT_EQ(wrong, 0) << "pixels of the root that are not the view";
-    while (!closedByTap && t.elapsed() < 10000) settle(20);
+    while (!closedByTap && t.elapsed() < 10000) pump(20);
     EXPECT_TRUE(closedByTap) << "xdotool key Escape left the view open";
 }
 
@@ -246,7 +240,7 @@ TEST_F(DialogsX11, TheAboutBoxStaysAboveIsDraggedAndMainComesBack)
     bool mainHidden = false, onTop = false;
     QPoint moved;
     whenShown<frmAbout>([&](frmAbout& about) {
-        settle(800);
+        pump(800);
         frmAbout* a = &about;
         mainHidden = !mapped(m->winId());
         onTop = above(a->winId());
@@ -254,39 +248,39 @@ TEST_F(DialogsX11, TheAboutBoxStaysAboveIsDraggedAndMainComesBack)
         const QPoint start = a->frameGeometry().topLeft();
         const QPoint grip = a->mapToGlobal(QPoint(6, 6));
         xdo({QStringLiteral("mousemove"), QString::number(grip.x()), QString::number(grip.y())});
-        settle(100);
+        pump(100);
         xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
-        settle(100);
+        pump(100);
         for (int dx = 5; dx <= 30; dx += 5) {
             xdo({QStringLiteral("mousemove"), QString::number(grip.x() + dx), QString::number(grip.y())});
-            settle(60);
+            pump(60);
         }
         xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-        settle(400);
+        pump(400);
         moved = a->frameGeometry().topLeft() - start;
         a->activateWindow();
         xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(a->winId())});
-        settle(200);
+        pump(200);
         xdo({QStringLiteral("key"), QStringLiteral("Escape")});
     });
     ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("ctrl+F1")}));
     QElapsedTimer t;
     t.start();
     while (!m->isVisible() || t.elapsed() < 1500) {
-        settle(20);
+        pump(20);
         if (t.elapsed() > 15000) break;
     }
     EXPECT_TRUE(mainHidden) << "Main stayed on the screen";
     EXPECT_TRUE(onTop) << "no _NET_WM_STATE_ABOVE";
     EXPECT_EQ(moved, QPoint(30, 0));
     EXPECT_EQ(shown<frmAbout>(), nullptr) << "Esc left the about box open";
-    settle(500);
+    pump(500);
     EXPECT_TRUE(m->isVisible());
     EXPECT_EQ(m->frameGeometry(), before) << "Main came back elsewhere";
     // The program runs on: its event loop still answers.
     bool ticked = false;
     QTimer::singleShot(50, [&] { ticked = true; });
-    settle(300);
+    pump(300);
     EXPECT_TRUE(ticked);
 }
 

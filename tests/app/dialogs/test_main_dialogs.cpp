@@ -48,9 +48,7 @@ protected:
         sound::setOutput(sound::Output::Silent);
         const RECT screen{0, 0, 1024, 768};
         desktop::setVirtualScreenOverride(&screen);
-        QFile f(buildProgramFolder() + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         m = std::make_unique<Main>();
         m->endProgram = [] {};
         ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);

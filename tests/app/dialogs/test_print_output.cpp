@@ -53,9 +53,7 @@ class PrintOutput : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QFile f(buildProgramFolder() + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         modLanguage::langFile = QStringLiteral("Russian.lng");
         modLanguage::LoadLanguage();
         box.setBorderStyle(0);

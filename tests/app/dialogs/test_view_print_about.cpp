@@ -39,10 +39,7 @@ namespace {
 struct Language {
     explicit Language(bool withFile = true)
     {
-        if (withFile) {
-            QFile f(buildProgramFolder() + QStringLiteral("/Russian.lng"));
-            if (f.open(QIODevice::ReadOnly)) home.write(QStringLiteral("Russian.lng"), f.readAll());
-        }
+        if (withFile) EXPECT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         modLanguage::langFile = QStringLiteral("Russian.lng");
         modLanguage::LoadLanguage();
     }
@@ -392,9 +389,8 @@ TEST_F(About, ALineBreakInATextAddsALineAndNoLanguageFileStillScrolls)
 {
     {
         TempHome home;
-        QFile f(buildProgramFolder() + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray lng = f.readAll();
+        QByteArray lng = testing_support::builtLanguageFile();
+        ASSERT_FALSE(lng.isEmpty()) << "the build's Russian.lng is needed";
         const QByteArray label = QString::fromUtf8("Автор").toLocal8Bit();
         // Text 2 of the section with a character 127 inside (the file is Windows-1251).
         const QByteArray cp = QByteArray("\xc0\xe2\xf2\xee\xf0");

@@ -22,6 +22,7 @@
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/MainWindowTest.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QBuffer>
@@ -84,11 +85,9 @@ protected:
         sound::setOutput(sound::Output::Silent);
         const RECT screen{0, 0, kScreenW, kScreenH};
         desktop::setVirtualScreenOverride(&screen);
-        const QString build = testing_support::buildProgramFolder();
-        if (build.isEmpty()) GTEST_SKIP() << "GRABBO_BUILD_DIR is not set";
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        const QString build = testing_support::requireBuildFolder();
+        if (build.isEmpty()) return;
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         kits::setKitFolder(build);
         kits::picSaveKit().unbind();
         m = std::make_unique<Main>();

@@ -54,7 +54,7 @@ protected:
     void SetUp() override
     {
         const QString build = testing_support::buildProgramFolder();
-        QFile::copy(build + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng")));
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         QDir(home.path()).mkpath(QStringLiteral("art"));
         for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
             QFile::copy(build + QStringLiteral("/art/") + f, home.file(QStringLiteral("art/") + f));

@@ -44,9 +44,7 @@ protected:
         sound::setOutput(sound::Output::Silent);
         const QString build = testing_support::buildProgramFolder();
         ASSERT_FALSE(build.isEmpty()) << "GRABBO_BUILD_DIR is not set";
-        QFile f(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), f.readAll());
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         m = std::make_unique<Main>();
         m->endProgram = [] {};
         ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);

@@ -14,6 +14,7 @@
 #include "platform/sound/Sound.h"
 #include "tests/support/AppGlobals.h"
 #include "tests/support/FakeMsgBox.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
 
@@ -33,14 +34,9 @@
 // Xlib last: its macros clash with the names of the headers above.
 #include <X11/Xlib.h>
 
-namespace {
+using testing_support::pump;
 
-void settle(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
+namespace {
 
 bool pointerTo(QPoint global)
 {
@@ -53,7 +49,7 @@ QString waitForText(const Main& m, const QString& want)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < 3000 && m.inf->text() != want) settle(15);
+    while (t.elapsed() < 3000 && m.inf->text() != want) pump(15);
     return m.inf->text();
 }
 
@@ -105,7 +101,7 @@ TEST(StatusLineOnX11, ThePointerOverTheToolsThePictureAndAnotherProgram)
     testing_support::FakeMsgBox boxes;
     sound::setOutput(sound::Output::Silent);
     const QString build = testing_support::buildProgramFolder();
-    ASSERT_TRUE(QFile::copy(build + QStringLiteral("/Russian.lng"), home.file(QStringLiteral("Russian.lng"))));
+    ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
     QDir(home.path()).mkpath(QStringLiteral("art"));
     for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
         QFile::copy(build + QStringLiteral("/art/") + f, home.file(QStringLiteral("art/") + f));
@@ -128,7 +124,7 @@ TEST(StatusLineOnX11, ThePointerOverTheToolsThePictureAndAnotherProgram)
         ASSERT_TRUE(doc);
         doc->parentWidget()->resize(700, 560);
         m.activateWindow();
-        settle(800);
+        pump(800);
 
         // The ellipse tool.
         ASSERT_TRUE(pointerTo(m.iCirc->mapToGlobal(m.iCirc->rect().center())));
@@ -148,7 +144,7 @@ TEST(StatusLineOnX11, ThePointerOverTheToolsThePictureAndAnotherProgram)
         {
             const QPoint at = im.mapToGlobal(QPoint(100, 50));
             ForeignWindow other(QRect(at - QPoint(60, 40), QSize(160, 100)));
-            settle(100);
+            pump(100);
             EXPECT_EQ(waitForText(m, QString()), QString());
             shot("status-foreign.png");
         }
@@ -170,7 +166,7 @@ TEST(StatusLineOnX11, ThePointerOverTheToolsThePictureAndAnotherProgram)
         m.mClose_Click();
         // The window goes once the loop is back at its own level; here the test's loop is it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        settle(400);
+        pump(400);
         EXPECT_EQ(m.mdi->subWindowList().size(), 0);
         for (int n = 1; n <= 10; ++n) {
             if (n <= 6) {

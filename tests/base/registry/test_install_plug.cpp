@@ -2,6 +2,7 @@
 // of moving and registering, with test plug-ins whose entries are real.
 #include "base/workPlug.h"
 #include "platform/com/SelfRegistration.h"
+#include "tests/support/Files.h"
 #include "tests/support/SoundFixtures.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
@@ -26,11 +27,7 @@ QString copyOf(const QString& lib, const QString& folder, const QString& name)
     return to;
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+QByteArray bytesOf(const QString& path) { return testing_support::readBytes(path); }
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // itself.
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
+#include "tests/support/Pump.h"
 #include "tests/support/TempRegistry.h"
 
 #include <QMainWindow>
@@ -16,17 +17,9 @@
 
 using namespace Registry;
 
-namespace {
+using testing_support::pump;
 
-void pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(5);
-    }
-}
+namespace {
 
 bool shownAndExposed(QWidget* w)
 {

@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers of the codec tests: byte builders, files in a temporary folder, ImageMagick.
+#include "tests/support/Files.h"
 #include "tests/support/Tools.h"
 
 #include <QByteArray>
@@ -44,16 +45,12 @@ inline uint32_t rgb(int r, int g, int b) { return uint32_t(r) | (uint32_t(g) << 
 
 inline Bytes readAll(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    const QByteArray a = f.readAll();
+    const QByteArray a = testing_support::readBytes(path);
     return Bytes(a.begin(), a.end());
 }
 inline bool writeAll(const QString& path, const Bytes& b)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(reinterpret_cast<const char*>(b.data()), static_cast<qint64>(b.size())) == qint64(b.size());
+    return testing_support::writeBytes(path, QByteArray(reinterpret_cast<const char*>(b.data()), static_cast<qsizetype>(b.size())));
 }
 
 // With GRABBO_FUZZ_SEEDS set, every fixture a test decodes is kept there (one folder a format)

@@ -78,9 +78,7 @@ class SaveDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString built = testing_support::buildProgramFolder() + QStringLiteral("/Russian.lng");
-        ASSERT_TRUE(QFile::exists(built)) << built.toStdString();
-        QFile::copy(built, home.file(QStringLiteral("Russian.lng")));
+        ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         modLanguage::LoadLanguage();
         section = modLanguage::LngFormIndex(QStringLiteral("frmOutput"));
         const QByteArray build = qgetenv("GRABBO_BUILD_DIR");
@@ -232,9 +230,10 @@ TEST_F(SaveDialog, InputRules)
 TEST_F(SaveDialog, EachFormatIsWritten)
 {
     if (testing_support::requireBuildFolder().isEmpty()) return; // the kits
-    if (testing_support::imageMagick(QStringLiteral("identify")).isEmpty() ||
-        testing_support::imageMagick(QStringLiteral("convert")).isEmpty())
-        return;
+    // ImageMagick reads each file back; without it (a skip by hand, a failure under the test
+    // command) the files' own bytes are still checked.
+    const bool magick = !testing_support::imageMagick(QStringLiteral("identify")).isEmpty() &&
+                        !testing_support::imageMagick(QStringLiteral("convert")).isEmpty();
     // A TGA file's own bytes: its image type, pixel depth and colour table (none, 256 greys,
     // or the 6 x 6 x 6 cube in steps of 50).
     enum class Table { None, Grey, Cube };
@@ -265,14 +264,16 @@ TEST_F(SaveDialog, EachFormatIsWritten)
         EXPECT_EQ(strTmp, QStringLiteral("OK!")) << c.ext << " " << c.stored;
         EXPECT_FALSE(d->isVisible());
         EXPECT_EQ(ModOPC::ReadOpt(QLatin1String(c.key), QString()), QLatin1String(c.stored));
-        const QString id = identify(path);
-        EXPECT_TRUE(id.startsWith(c.magick)) << id.toStdString() << " for " << c.ext << " " << c.stored;
-        bool grey = false;
-        const double diff = differenceFromSource(path, &grey);
-        if (c.maxDifference < -1) // grey levels: every pixel grey, and not all black
-            EXPECT_TRUE(grey && diff < 120) << diff;
-        else
-            EXPECT_LE(diff, c.maxDifference) << c.ext << " " << c.stored;
+        if (magick) {
+            const QString id = identify(path);
+            EXPECT_TRUE(id.startsWith(c.magick)) << id.toStdString() << " for " << c.ext << " " << c.stored;
+            bool grey = false;
+            const double diff = differenceFromSource(path, &grey);
+            if (c.maxDifference < -1) // grey levels: every pixel grey, and not all black
+                EXPECT_TRUE(grey && diff < 120) << diff;
+            else
+                EXPECT_LE(diff, c.maxDifference) << c.ext << " " << c.stored;
+        }
         if (QLatin1String(c.ext) == QLatin1String("tga")) {
             const QByteArray b = readBytes(path);
             ASSERT_GE(b.size(), 18) << c.stored;

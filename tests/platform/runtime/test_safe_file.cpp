@@ -1,6 +1,7 @@
 // The safe writer under faults: writers killed at each step, full disks (a real tmpfs where
 // one can be mounted, the writer's seam everywhere), and the in-place rewrite's reservation.
 #include "platform/runtime/SafeFile.h"
+#include "tests/support/Files.h"
 #include "tests/support/WriteFaults.h"
 
 #include <QDir>
@@ -16,18 +17,9 @@ using namespace testing_support;
 
 namespace {
 
-QByteArray readFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+QByteArray readFile(const QString& path) { return readBytes(path); }
 
-void put(const QString& path, const QByteArray& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    ASSERT_EQ(f.write(bytes), bytes.size());
-}
+void put(const QString& path, const QByteArray& bytes) { ASSERT_TRUE(writeBytes(path, bytes)) << path.toStdString(); }
 
 // Big enough for several pieces of the writer.
 QByteArray bigContent() { return QByteArray(3 * int(kWritePiece) + 123, 'n'); }
