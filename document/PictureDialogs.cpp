@@ -4,9 +4,10 @@
 #include "document/frmBC.h"
 #include "document/frmCreateNew.h"
 #include "document/frmScale.h"
+#include "document/frmRis.h"
+#include "document/frmRotate.h"
 #include "document/frmZaliv.h"
 #include "imaging/API.h"
-#include "document/frmRis.h"
 #include "platform/forms/PictureBox.h"
 
 #include <memory>
@@ -35,6 +36,9 @@ void showReal(PictureDialog which, vb::Integer tip)
     case PictureDialog::BrightnessContrast:
         showModal<frmBC>();
         break;
+    case PictureDialog::Rotate:
+        showModal<frmRotate>();
+        break;
     case PictureDialog::CreateNew:
         showModal<frmCreateNew>();
         break;
@@ -50,10 +54,6 @@ void showReal(PictureDialog which, vb::Integer tip)
     }
     case PictureDialog::Gradient:
         showModal<frmZaliv>();
-        break;
-    // The dialogs that have not landed yet leave their cancel values.
-    case PictureDialog::Rotate:
-        RotParams.AntiAlias = RotCancelled;
         break;
     }
 }

@@ -47,12 +47,6 @@ vb::Long wholeSize(const QString& text)
     return static_cast<vb::Long>(v);
 }
 
-// A picture of the drawing layer: 32 bits a pixel, at most 2 GB.
-bool fitsDrawingLayer(vb::Long width, vb::Long height)
-{
-    return static_cast<double>(width) * height * 4 <= static_cast<double>(std::numeric_limits<int32_t>::max());
-}
-
 } // namespace
 
 struct frmCreateNew::Ui {
@@ -187,7 +181,7 @@ bool frmCreateNew::readSizes(vb::Long& width, vb::Long& height)
     height = wholeSize(ui_->cY->text());
     if (width < 1 || height < 1) return false;
     // Set size: the document's members check what they make themselves.
-    return setSize_ || fitsDrawingLayer(width, height);
+    return setSize_ || PictureSizeFits(width, height);
 }
 
 void frmCreateNew::refuse()
@@ -215,7 +209,7 @@ void frmCreateNew::btnOK_Click()
                 if (ui_->chkScale->isChecked())
                     document_->subScaleXY(w, h);
                 else
-                    document_->subRAZM(static_cast<vb::Integer>(w), static_cast<vb::Integer>(h));
+                    document_->subRAZM(w, h);
             }
             Unload();
             return;
