@@ -6,7 +6,7 @@
 
 #include "document/frmRis.h"
 #include "platform/desktop/Wallpaper.h"
-#include "platform/forms/Clipboard.h"
+#include "platform/forms/Screen.h"
 #include "platform/forms/MsgBox.h"
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/Files.h"
