@@ -11,6 +11,8 @@ namespace document {
 
 vb::Integer NewIndex = 0;
 vb::Integer ScaleResult = -10;
+vb::Single ScalePicWidth = 5930;
+vb::Single ScalePicHeight = 3770;
 GradParamsRecord GradParams;
 RotParamsRecord RotParams;
 
