@@ -3,6 +3,7 @@
 
 #include "document/frmBC.h"
 #include "document/frmRis.h"
+#include "document/frmRotate.h"
 #include "platform/forms/PictureBox.h"
 
 #include <memory>
@@ -32,6 +33,9 @@ void showReal(PictureDialog which, vb::Integer /*tip*/)
     case PictureDialog::BrightnessContrast:
         showModal<frmBC>();
         break;
+    case PictureDialog::Rotate:
+        showModal<frmRotate>();
+        break;
     // The dialogs that have not landed yet leave their cancel values.
     case PictureDialog::CreateNew:
         break;
@@ -40,9 +44,6 @@ void showReal(PictureDialog which, vb::Integer /*tip*/)
         break;
     case PictureDialog::Gradient:
         GradParams.Top = -10;
-        break;
-    case PictureDialog::Rotate:
-        RotParams.AntiAlias = RotCancelled;
         break;
     }
 }

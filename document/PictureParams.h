@@ -38,6 +38,15 @@ struct RotParamsRecord {
 };
 extern RotParamsRecord RotParams;
 
+// The largest picture the drawing layer holds: a 32-bit bitmap of at most 2 GB (4 bytes a
+// pixel, a row of at most INT_MAX bytes). PictureSizeFits: whether width x height pixels fit
+// (sides of 0 fit, a negative side does not). CheckPictureSize raises error 7 (Out of memory,
+// `source` as its source) when they do not. A command checks every size it is about to make
+// (its new size, its scratch copy) before it changes anything, so that a failure leaves
+// picture, size, selection and history as they were and comes before the checkpoint.
+bool PictureSizeFits(long long width, long long height);
+void CheckPictureSize(long long width, long long height, const char* source = "frmRis");
+
 // The modal dialogs of the picture commands.
 enum class PictureDialog {
     CreateNew,          // frmCreateNew: reads NewIndex (and curPic when it is -1)

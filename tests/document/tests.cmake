@@ -45,3 +45,6 @@ grabbo_test(test_rotate unit
 grabbo_test(test_frmbc offscreen
   SOURCES document/test_frmbc.cpp
   LIBS grabbo-document Qt6::Test)
+grabbo_test(test_frmrotate offscreen
+  SOURCES document/test_frmrotate.cpp
+  LIBS grabbo-document Qt6::Test)
