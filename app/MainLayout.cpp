@@ -448,6 +448,7 @@ void Main::buildMenus()
     connectPlugins();
     connectDialogCommands();
     connectWindowCommands();
+    connectWallpaper();
 }
 
 controls::cPicInMenu& Main::picInMenu()
