@@ -12,7 +12,12 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace document {
+
+class DocumentHost;
+class frmRis;
 
 extern vb::Integer NewIndex;
 extern vb::Integer ScaleResult;
@@ -63,5 +68,20 @@ enum class PictureDialog {
 using PictureDialogShow = std::function<void(PictureDialog which, vb::Integer tip)>;
 void ShowPictureDialog(PictureDialog which, vb::Integer tip = 0);
 void setPictureDialogShow(PictureDialogShow show);
+
+// The document window a picture box belongs to (its picture `im`, or the selection inside it),
+// or null. A dialog takes it when it loads and works on that one whatever window becomes
+// active while it is up.
+frmRis* DocumentOf(QWidget* box);
+
+// Runs `place` again once the window manager has framed `window` (its outer frame is known
+// only then; a place computed from the frame before it would leave the frame partly off the
+// screen). Nothing happens when no frame comes (no window manager) or the window goes first.
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
+
+// The main window that creates new documents (the new-image dialog's New): the main window
+// registers itself at start and clears it when it goes; null: New creates nothing.
+void setPictureHost(DocumentHost* host);
+DocumentHost* pictureHost();
 
 } // namespace document
