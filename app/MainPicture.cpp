@@ -15,14 +15,14 @@
 #include "base/modLanguage.h"
 #include "document/PictureParams.h"
 #include "document/frmRis.h"
+#include "document/frmScale.h"
 #include "imaging/API.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
-#include "platform/forms/Screen.h"
 #include "platform/runtime/Conv.h"
 
 #include <QPointer>
-#include <algorithm>
+#include <QSizeF>
 
 namespace {
 
@@ -87,22 +87,10 @@ void Main::scaleCommand(vb::Integer tip)
     Tim.setEnabled(false);
     const int w = t.pic->innerWidth();
     const int h = t.pic->innerHeight();
-    if (tip == 0) {
-        document::ScalePicWidth = 5930;
-        document::ScalePicHeight = 3770;
-    } else {
-        // The preview has the picture's proportions; a thin picture still gets a pixel's width
-        // (or height) of it.
-        constexpr vb::Single onePixel = forms::Screen::TwipsPerPixelX;
-        if (h > w) {
-            document::ScalePicHeight = 4500;
-            document::ScalePicWidth = std::max(onePixel, static_cast<vb::Single>(w) * 4500.0f / static_cast<vb::Single>(h));
-        } else {
-            document::ScalePicWidth = 6500;
-            document::ScalePicHeight =
-                std::max(onePixel, w > 0 ? static_cast<vb::Single>(h) * 6500.0f / static_cast<vb::Single>(w) : 6500.0f);
-        }
-    }
+    // The preview: the stretch's fixed size, or the picture's proportions for the canvas.
+    const QSizeF preview = document::frmScale::PicSizeFor(tip, w, h);
+    document::ScalePicWidth = static_cast<vb::Single>(preview.width());
+    document::ScalePicHeight = static_cast<vb::Single>(preview.height());
     document::ShowPictureDialog(document::PictureDialog::Scale, tip);
     const vb::Integer percent = document::ScaleResult;
     if (percent == -10 || !t.resume()) return;

@@ -50,7 +50,9 @@ void showReal(PictureDialog which, vb::Integer tip)
         if (!curPic) break;
         auto dialog = std::make_unique<frmScale>();
         dialog->tip = tip;
-        dialog->SizePic(curPic->innerWidth(), curPic->innerHeight());
+        // The preview as the caller sized it (frmScale::PicSizeFor).
+        dialog->Pic()->setWidth(ScalePicWidth);
+        dialog->Pic()->setHeight(ScalePicHeight);
         dialog->Run();
         dialog->Show(forms::vbModal);
         break;
