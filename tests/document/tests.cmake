@@ -54,3 +54,9 @@ grabbo_test(test_frmrotate offscreen
 grabbo_test(test_frmris_picture offscreen
   SOURCES document/test_frmris_picture.cpp
   LIBS grabbo-document)
+
+# The gradient, stretch and canvas, and new-image and set-size dialogs, driven by clicks, typed
+# keys and a hand-driven clock.
+grabbo_test(test_picture_dialogs offscreen
+  SOURCES document/test_picture_dialogs.cpp
+  LIBS grabbo-document Qt6::Test)
