@@ -2,8 +2,12 @@
 #include "document/PictureParams.h"
 
 #include "document/frmBC.h"
+#include "document/frmCreateNew.h"
+#include "document/frmScale.h"
 #include "document/frmRis.h"
 #include "document/frmRotate.h"
+#include "document/frmZaliv.h"
+#include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
 
 #include <memory>
@@ -18,6 +22,7 @@ RotParamsRecord RotParams;
 namespace {
 
 PictureDialogShow g_show;
+DocumentHost* g_host = nullptr;
 
 template <class Dialog> void showModal()
 {
@@ -25,7 +30,7 @@ template <class Dialog> void showModal()
     dialog->Show(forms::vbModal);
 }
 
-void showReal(PictureDialog which, vb::Integer /*tip*/)
+void showReal(PictureDialog which, vb::Integer tip)
 {
     switch (which) {
     case PictureDialog::BrightnessContrast:
@@ -34,14 +39,21 @@ void showReal(PictureDialog which, vb::Integer /*tip*/)
     case PictureDialog::Rotate:
         showModal<frmRotate>();
         break;
-    // The dialogs that have not landed yet leave their cancel values.
     case PictureDialog::CreateNew:
+        showModal<frmCreateNew>();
         break;
-    case PictureDialog::Scale:
+    case PictureDialog::Scale: {
         ScaleResult = -10;
+        if (!curPic) break;
+        auto dialog = std::make_unique<frmScale>();
+        dialog->tip = tip;
+        dialog->SizePic(curPic->innerWidth(), curPic->innerHeight());
+        dialog->Run();
+        dialog->Show(forms::vbModal);
         break;
+    }
     case PictureDialog::Gradient:
-        GradParams.Top = -10;
+        showModal<frmZaliv>();
         break;
     }
 }
@@ -57,5 +69,15 @@ void ShowPictureDialog(PictureDialog which, vb::Integer tip)
 }
 
 void setPictureDialogShow(PictureDialogShow show) { g_show = std::move(show); }
+
+frmRis* DocumentOf(QWidget* w)
+{
+    for (; w; w = w->parentWidget())
+        if (auto* d = dynamic_cast<frmRis*>(w)) return d;
+    return nullptr;
+}
+
+void setPictureHost(DocumentHost* host) { g_host = host; }
+DocumentHost* pictureHost() { return g_host; }
 
 } // namespace document

@@ -12,7 +12,12 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace document {
+
+class DocumentHost;
+class frmRis;
 
 extern vb::Integer NewIndex;
 extern vb::Integer ScaleResult;
@@ -58,5 +63,15 @@ enum class PictureDialog {
 using PictureDialogShow = std::function<void(PictureDialog which, vb::Integer tip)>;
 void ShowPictureDialog(PictureDialog which, vb::Integer tip = 0);
 void setPictureDialogShow(PictureDialogShow show);
+
+// The document window a picture box belongs to (its picture `im`, or the selection inside it),
+// or null. A dialog takes it when it loads and works on that one whatever window becomes
+// active while it is up.
+frmRis* DocumentOf(QWidget* box);
+
+// The main window that creates new documents (the new-image dialog's New): the main window
+// registers itself at start and clears it when it goes; null: New creates nothing.
+void setPictureHost(DocumentHost* host);
+DocumentHost* pictureHost();
 
 } // namespace document

@@ -38,6 +38,9 @@ public:
     // creates an unloaded window in docs(DocTop) inside the host's MDI area at the design size.
     // The caller then puts setcX, setcY and IndividName and shows the window.
     static frmRis* NewDocFromTemp(DocumentHost& host);
+    // The same for a given slot, DocTop unchanged: grows `docs` to hold it and creates the
+    // window there (the caller makes sure the slot is empty).
+    static frmRis* NewDocAt(DocumentHost& host, int slot);
 
     // ---- public variables (plain members: setting them loads nothing) -------------------
     bool ignoreMouse = false;

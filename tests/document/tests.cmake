@@ -48,3 +48,9 @@ grabbo_test(test_frmbc offscreen
 grabbo_test(test_frmrotate offscreen
   SOURCES document/test_frmrotate.cpp
   LIBS grabbo-document Qt6::Test)
+
+# The gradient, stretch and canvas, and new-image and set-size dialogs, driven by clicks, typed
+# keys and a hand-driven clock.
+grabbo_test(test_picture_dialogs offscreen
+  SOURCES document/test_picture_dialogs.cpp
+  LIBS grabbo-document Qt6::Test)
