@@ -69,6 +69,11 @@ void setPictureDialogShow(PictureDialogShow show);
 // active while it is up.
 frmRis* DocumentOf(QWidget* box);
 
+// Runs `place` again once the window manager has framed `window` (its outer frame is known
+// only then; a place computed from the frame before it would leave the frame partly off the
+// screen). Nothing happens when no frame comes (no window manager) or the window goes first.
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
+
 // The main window that creates new documents (the new-image dialog's New): the main window
 // registers itself at start and clears it when it goes; null: New creates nothing.
 void setPictureHost(DocumentHost* host);

@@ -160,17 +160,11 @@ void frmScale::Form_Load()
     ui_->btnOK->setCaption(modLanguage::LngText(2, section_));
 }
 
-// In the middle of the virtual screen, by the outer frame: the frame is known once the window
-// manager has framed the window, so the first activation places again.
+// In the middle of the virtual screen, by the outer frame (placed again once the window manager
+// has framed the window).
 void frmScale::centre() { Move((API::VirtScreenWidth(1) - Width()) / 2, (API::VirtScreenHeight(1) - Height()) / 2); }
 
-void frmScale::Form_Activate()
-{
-    API::PaintBack(*this);
-    if (framePlaced_) return;
-    framePlaced_ = true;
-    if (frameGeometry().size() != size()) centre();
-}
+void frmScale::Form_Activate() { API::PaintBack(*this); }
 
 QSizeF frmScale::PicSizeFor(vb::Integer tip, vb::Long width, vb::Long height)
 {
@@ -226,8 +220,8 @@ void frmScale::Run()
     }
 
     errTag_ = 4;
-    framePlaced_ = false;
     centre();
+    PlaceAgainWhenFramed(*this, [this] { centre(); });
     Ch_Change();
     u.Timer1->setEnabled(true);
 }

@@ -87,7 +87,6 @@ private:
     QPointer<frmRis> document_;
     vb::Long W_ = 0, H_ = 0; // the target's size at Run
     int errTag_ = 4;         // the error label's blink counter
-    bool framePlaced_ = false;
 };
 
 } // namespace document
