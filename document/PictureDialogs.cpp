@@ -10,12 +10,15 @@
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
 
+#include <QEvent>
 #include <memory>
 
 namespace document {
 
 vb::Integer NewIndex = 0;
 vb::Integer ScaleResult = -10;
+vb::Single ScalePicWidth = 5930;
+vb::Single ScalePicHeight = 3770;
 GradParamsRecord GradParams;
 RotParamsRecord RotParams;
 
@@ -47,7 +50,7 @@ void showReal(PictureDialog which, vb::Integer tip)
         if (!curPic) break;
         auto dialog = std::make_unique<frmScale>();
         dialog->tip = tip;
-        dialog->SizePic(curPic->innerWidth(), curPic->innerHeight());
+        dialog->SizePic(ScalePicWidth, ScalePicHeight);
         dialog->Run();
         dialog->Show(forms::vbModal);
         break;
@@ -75,6 +78,58 @@ frmRis* DocumentOf(QWidget* w)
     for (; w; w = w->parentWidget())
         if (auto* d = dynamic_cast<frmRis*>(w)) return d;
     return nullptr;
+}
+
+namespace {
+
+// Watches a window's events until its frame is known, then places it once and goes.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget& w, std::function<void()> place) : QObject(&w), window_(w), place_(std::move(place))
+    {
+        w.installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange:
+        case QEvent::UpdateRequest:
+            if (o == &window_ && window_.isVisible() && window_.frameGeometry().size() != window_.size()) {
+                window_.removeEventFilter(this);
+                const auto place = std::move(place_);
+                deleteLater();
+                place();
+            }
+            break;
+        case QEvent::Hide:
+            window_.removeEventFilter(this);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> place_;
+};
+
+} // namespace
+
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place)
+{
+    if (window.isVisible() && window.frameGeometry().size() != window.size()) {
+        place();
+        return;
+    }
+    new FrameWatch(window, std::move(place));
 }
 
 void setPictureHost(DocumentHost* host) { g_host = host; }

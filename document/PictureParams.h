@@ -21,6 +21,11 @@ class frmRis;
 
 extern vb::Integer NewIndex;
 extern vb::Integer ScaleResult;
+// The size of frmScale's preview `Pic`, in twips, as the main window sets it before the dialog
+// is shown (the dialog's Run works with it): stretch 5930 x 3770, canvas size the picture's
+// proportions.
+extern vb::Single ScalePicWidth;
+extern vb::Single ScalePicHeight;
 
 struct GradParamsRecord {
     vb::Long Top = -10;      // 1: the colour at the start end (top or left), 0: at the far end
@@ -68,6 +73,11 @@ void setPictureDialogShow(PictureDialogShow show);
 // or null. A dialog takes it when it loads and works on that one whatever window becomes
 // active while it is up.
 frmRis* DocumentOf(QWidget* box);
+
+// Runs `place` again once the window manager has framed `window` (its outer frame is known
+// only then; a place computed from the frame before it would leave the frame partly off the
+// screen). Nothing happens when no frame comes (no window manager) or the window goes first.
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
 
 // The main window that creates new documents (the new-image dialog's New): the main window
 // registers itself at start and clears it when it goes; null: New creates nothing.

@@ -151,12 +151,12 @@ void frmCreateNew::Form_Load()
         setFixedHeight(px(kDesignHeightTw - kCheckHeightTw));
     }
     pointer_ = QCursor::pos();
-    framePlaced_ = false;
     placeOnPointer();
+    PlaceAgainWhenFramed(*this, [this] { placeOnPointer(); });
 }
 
-// Centred on the pointer and whole on the virtual screen, by the outer frame: the frame is
-// known once the window manager has framed the window, so the first activation places again.
+// Centred on the pointer and whole on the virtual screen, by the outer frame (placed again once
+// the window manager has framed the window).
 void frmCreateNew::placeOnPointer()
 {
     const vb::Long w = static_cast<vb::Long>(std::lround(Width())), h = static_cast<vb::Long>(std::lround(Height()));
@@ -164,13 +164,6 @@ void frmCreateNew::placeOnPointer()
     const vb::Long top = ModOPC::ClampVal(pointer_.y() * forms::Screen::TwipsPerPixelY - h / 2, 0, API::VirtScreenHeight(1) - h);
     // At the left or top edge when the dialog is larger than the screen.
     Move(std::max<vb::Long>(left, 0), std::max<vb::Long>(top, 0));
-}
-
-void frmCreateNew::Form_Activate()
-{
-    if (framePlaced_) return;
-    framePlaced_ = true;
-    if (frameGeometry().size() != size()) placeOnPointer();
 }
 
 void frmCreateNew::Form_Paint() { API::PaintBack(*this); }

@@ -54,7 +54,6 @@ protected:
     void InitializeComponent() override;
     void ReleaseComponent() override;
     void Form_Load() override;
-    void Form_Activate() override;
     void Form_Paint() override;
 
 private:
@@ -71,7 +70,6 @@ private:
     std::unique_ptr<Ui> ui_;
     vb::Long section_ = 0;
     bool setSize_ = false;
-    bool framePlaced_ = false;
     QPoint pointer_;
     QPointer<forms::PictureBox> target_;
     QPointer<frmRis> document_;

@@ -60,3 +60,8 @@ grabbo_test(test_frmris_picture offscreen
 grabbo_test(test_picture_dialogs offscreen
   SOURCES document/test_picture_dialogs.cpp
   LIBS grabbo-document Qt6::Test)
+# The same dialogs under a window manager: their places by the outer frame, and a preview as the
+# X server shows it.
+grabbo_test(test_picture_dialogs_x11 x11
+  SOURCES document/test_picture_dialogs_x11.cpp
+  LIBS grabbo-document X11::X11)
