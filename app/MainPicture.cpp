@@ -15,14 +15,12 @@
 #include "base/modLanguage.h"
 #include "document/PictureParams.h"
 #include "document/frmRis.h"
-#include "document/frmScale.h"
 #include "imaging/API.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/runtime/Conv.h"
 
 #include <QPointer>
-#include <QSizeF>
 
 namespace {
 
@@ -87,10 +85,18 @@ void Main::scaleCommand(vb::Integer tip)
     Tim.setEnabled(false);
     const int w = t.pic->innerWidth();
     const int h = t.pic->innerHeight();
-    // The preview: the stretch's fixed size, or the picture's proportions for the canvas.
-    const QSizeF preview = document::frmScale::PicSizeFor(tip, w, h);
-    document::ScalePicWidth = static_cast<vb::Single>(preview.width());
-    document::ScalePicHeight = static_cast<vb::Single>(preview.height());
+    // The preview: a fixed size for the stretch, the picture's proportions for the canvas (the
+    // dialog keeps a pixel of it inside the border however thin the picture).
+    if (tip == 0) {
+        document::ScalePicWidth = 5930;
+        document::ScalePicHeight = 3770;
+    } else if (h > w) {
+        document::ScalePicHeight = 4500;
+        document::ScalePicWidth = static_cast<vb::Single>(w) * 4500.0f / static_cast<vb::Single>(h);
+    } else {
+        document::ScalePicWidth = 6500;
+        document::ScalePicHeight = w > 0 ? static_cast<vb::Single>(h) * 6500.0f / static_cast<vb::Single>(w) : 6500.0f;
+    }
     document::ShowPictureDialog(document::PictureDialog::Scale, tip);
     const vb::Integer percent = document::ScaleResult;
     if (percent == -10 || !t.resume()) return;

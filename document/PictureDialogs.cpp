@@ -50,9 +50,7 @@ void showReal(PictureDialog which, vb::Integer tip)
         if (!curPic) break;
         auto dialog = std::make_unique<frmScale>();
         dialog->tip = tip;
-        // The preview as the caller sized it (frmScale::PicSizeFor).
-        dialog->Pic()->setWidth(ScalePicWidth);
-        dialog->Pic()->setHeight(ScalePicHeight);
+        dialog->SizePic(ScalePicWidth, ScalePicHeight);
         dialog->Run();
         dialog->Show(forms::vbModal);
         break;

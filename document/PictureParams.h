@@ -22,8 +22,8 @@ class frmRis;
 extern vb::Integer NewIndex;
 extern vb::Integer ScaleResult;
 // The size of frmScale's preview `Pic`, in twips, as the main window sets it before the dialog
-// is shown (frmScale::PicSizeFor: stretch 5930 x 3770, canvas size the picture's proportions);
-// the dialog's Run works with it.
+// is shown (the dialog's Run works with it): stretch 5930 x 3770, canvas size the picture's
+// proportions.
 extern vb::Single ScalePicWidth;
 extern vb::Single ScalePicHeight;
 

@@ -232,7 +232,15 @@ protected:
         curPic = &target;
         auto d = std::make_unique<frmScale>();
         d->tip = tip;
-        d->SizePic(target.innerWidth(), target.innerHeight());
+        // The main window's sizes: the stretch preview fixed, the canvas preview with the
+        // picture's proportions.
+        const double w = target.innerWidth(), h = target.innerHeight();
+        if (tip == 0)
+            d->SizePic(5930, 3770);
+        else if (h > w)
+            d->SizePic(w * 4500 / h, 4500);
+        else
+            d->SizePic(6500, h * 6500 / w);
         d->Run();
         d->Show(forms::vbModeless);
         d->Ch()->setValue(percent);
@@ -311,29 +319,22 @@ TEST_F(ScaleDialog, CancelAndTheCloseBoxGiveMinusTen)
     }
 }
 
-TEST_F(ScaleDialog, PreviewBoxSizes)
+TEST_F(ScaleDialog, AThinPictureStillHasAPreviewAndAThumbnail)
 {
-    struct Case {
-        vb::Integer tip;
-        int w, h;
-        double pw, ph;
-    };
-    const Case cases[] = {
-        {0, 100, 200, 5930, 3770}, {1, 6500, 6500, 6500, 6500}, {1, 100, 200, 2250, 4500},
-        {1, 300, 100, 6500, 6500.0 / 3}, {1, 1, 5000, 75, 4500}, {1, 5000, 1, 6500, 75},
-    };
-    for (const Case& c : cases) {
-        const QSizeF s = frmScale::PicSizeFor(c.tip, c.w, c.h);
-        EXPECT_DOUBLE_EQ(s.width(), c.pw) << c.tip << " " << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(s.height(), c.ph) << c.tip << " " << c.w << "x" << c.h;
+    // A preview box and a thumbnail of a pixel or more each way, and the new canvas in them.
+    for (QSize size : {QSize(1, 5000), QSize(5000, 1)}) {
+        open(distinct(size.width(), size.height()));
+        auto d = run(im(), 1, 100);
+        EXPECT_GE(d->Pic()->innerWidth(), 1) << size.width();
+        EXPECT_GE(d->Pic()->innerHeight(), 1) << size.width();
+        EXPECT_GE(d->tmp()->innerWidth(), 1) << size.width();
+        EXPECT_GE(d->tmp()->innerHeight(), 1) << size.width();
+        EXPECT_TRUE(d->btnOK()->Enabled()) << size.width();
+        const QImage p = shown(d->Pic()), t = shown(d->tmp());
+        EXPECT_EQ(p.pixel(0, 0), t.pixel(0, 0)) << size.width();
+        EXPECT_GE(qBlue(t.pixel(0, 0)), 100) << "a pixel of the picture: " << size.width();
+        close();
     }
-    // A thin picture still has a preview and a thumbnail of a pixel or more.
-    open(distinct(1, 500));
-    auto d = run(im(), 1, 100);
-    EXPECT_GE(d->Pic()->innerWidth(), 1);
-    EXPECT_GE(d->tmp()->innerWidth(), 1);
-    EXPECT_GE(d->tmp()->innerHeight(), 1);
-    EXPECT_TRUE(d->btnOK()->Enabled());
 }
 
 TEST_F(ScaleDialog, StretchPreviewAtHalfShowsEveryOtherPixel)
