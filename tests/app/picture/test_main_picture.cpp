@@ -110,8 +110,8 @@ TEST_F(PictureCommands, ThePreviewIsSizedForTheModeAndTheCanvasPreviewHasThePict
     const Case cases[] = {
         {"mScale", {100, 200}, 5930, 3770},    {"mHolstSize", {40, 40}, 6500, 6500},
         {"mHolstSize", {100, 200}, 2250, 4500}, {"mHolstSize", {300, 100}, 6500, 6500.0f / 3},
-        // a thin picture still gets one pixel of preview inside the box's 2-pixel border
-        {"mHolstSize", {1, 5000}, 75, 4500},    {"mHolstSize", {5000, 1}, 6500, 75},
+        // the proportions as they are (the dialog keeps a pixel of a thin one)
+        {"mHolstSize", {1, 5000}, 0.9f, 4500},  {"mHolstSize", {5000, 1}, 6500, 1.3f},
     };
     load();
     for (const Case& c : cases) {
