@@ -48,3 +48,11 @@ grabbo_test(test_frmbc offscreen
 grabbo_test(test_frmrotate offscreen
   SOURCES document/test_frmrotate.cpp
   LIBS grabbo-document Qt6::Test)
+# The rotate command of a document, scripted and with the real dialog.
+grabbo_test(test_frmris_rotate offscreen
+  SOURCES document/test_frmris_rotate.cpp
+  LIBS grabbo-document Qt6::Test)
+# Brightness and contrast, then a quarter turn, in the main window on an X server.
+grabbo_test(test_adjust_rotate_x11 x11
+  SOURCES document/test_adjust_rotate_x11.cpp
+  LIBS grabbo-app)
