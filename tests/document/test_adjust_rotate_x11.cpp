@@ -23,8 +23,10 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 using namespace testing_support;
@@ -153,15 +155,26 @@ protected:
         pump(500);
     }
 
-    // Presses the keys in the main window and waits for the dialog `name`.
-    QWidget* openDialog(const char* keys, const char* name)
+    // Presses the keys in the main window; once the modal dialog `name` shows, `inDialog` runs
+    // (from a timer, inside the dialog's own event loop) and must close it.
+    void withDialog(const char* keys, const char* name, const std::function<void(QWidget*)>& inDialog)
     {
         focusMain();
-        EXPECT_TRUE(key(keys));
-        QWidget* d = nullptr;
-        EXPECT_TRUE(pumpUntil([&] { return (d = shownWindow(name)) != nullptr; }, 5000)) << name << " did not show";
-        pump(300);
-        return d;
+        bool handled = false;
+        auto* poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, name, &handled, inDialog] {
+            if (QWidget* d = shownWindow(name); d && !handled) {
+                poll->stop();
+                poll->deleteLater();
+                handled = true;
+                pump(300);
+                inDialog(d);
+            }
+        });
+        poll->start(50);
+        ASSERT_TRUE(key(keys));
+        ASSERT_TRUE(pumpUntil([&] { return handled && !shownWindow(name); }, 20000)) << name << " did not show or close";
+        pump(400);
     }
 
     TempHome home;
@@ -188,43 +201,40 @@ TEST_F(AdjustRotateX11, ContrastAtItsRightEndThenAQuarterTurn)
     ASSERT_TRUE(doc->windowTitle().endsWith(QStringLiteral("[300 x 200]"))) << doc->windowTitle().toStdString();
 
     // Brightness and contrast: the contrast bar's trough right of the thumb, a page per click.
-    QWidget* bc = openDialog("shift+F8", "frmBC");
-    ASSERT_NE(bc, nullptr);
-    auto* contrast = bc->findChild<QScrollBar*>(QStringLiteral("hscContrast"));
-    ASSERT_NE(contrast, nullptr);
-    ASSERT_EQ(contrast->value(), 100);
-    for (int i = 0; i < 6 && contrast->value() < 200; ++i) {
-        ASSERT_TRUE(clickAt(contrast->mapToGlobal(QPoint(contrast->width() - 24, contrast->height() / 2))));
-        pump(200);
-    }
-    EXPECT_EQ(contrast->value(), 200);
-    shot(QStringLiteral("brightness_contrast.png"));
-    QWidget* ok = bc->findChild<QWidget*>(QStringLiteral("btnOK"));
-    ASSERT_NE(ok, nullptr);
-    ASSERT_TRUE(clickAt(ok->mapToGlobal(ok->rect().center())));
-    ASSERT_TRUE(pumpUntil([] { return !shownWindow("frmBC"); }, 5000)) << "the dialog did not close";
-    pump(300);
+    withDialog("shift+F8", "frmBC", [](QWidget* bc) {
+        auto* contrast = bc->findChild<QScrollBar*>(QStringLiteral("hscContrast"));
+        ASSERT_NE(contrast, nullptr);
+        EXPECT_EQ(contrast->value(), 100);
+        for (int i = 0; i < 6 && contrast->value() < 200; ++i) {
+            clickAt(contrast->mapToGlobal(QPoint(contrast->width() - 24, contrast->height() / 2)));
+            pump(200);
+        }
+        EXPECT_EQ(contrast->value(), 200);
+        shot(QStringLiteral("brightness_contrast.png"));
+        QWidget* ok = bc->findChild<QWidget*>(QStringLiteral("btnOK"));
+        ASSERT_NE(ok, nullptr);
+        clickAt(ok->mapToGlobal(ok->rect().center()));
+    });
     save();
     const QImage adjusted = mapped(original, 5.0, 0);
     EXPECT_EQ(differing(path, adjusted), 0) << "the saved picture is not the mapping at contrast 5";
 
     // The rotation: the 90-degree option, clockwise, OK.
-    QWidget* rot = openDialog("shift+F6", "frmRotate");
-    ASSERT_NE(rot, nullptr);
-    auto* quarter = rot->findChild<QRadioButton*>(QStringLiteral("optR_0"));
-    auto* counter = rot->findChild<QCheckBox*>(QStringLiteral("chkObr"));
-    ASSERT_NE(quarter, nullptr);
-    ASSERT_NE(counter, nullptr);
-    ASSERT_TRUE(clickAt(quarter->mapToGlobal(QPoint(6, quarter->height() / 2))));
-    pump(200);
-    EXPECT_TRUE(quarter->isChecked());
-    EXPECT_FALSE(counter->isChecked());
-    shot(QStringLiteral("rotate_dialog.png"));
-    ok = rot->findChild<QWidget*>(QStringLiteral("btnOK"));
-    ASSERT_NE(ok, nullptr);
-    ASSERT_TRUE(clickAt(ok->mapToGlobal(ok->rect().center())));
-    ASSERT_TRUE(pumpUntil([] { return !shownWindow("frmRotate"); }, 5000)) << "the dialog did not close";
-    pump(500);
+    withDialog("shift+F6", "frmRotate", [](QWidget* rot) {
+        auto* quarter = rot->findChild<QRadioButton*>(QStringLiteral("optR_0"));
+        auto* counter = rot->findChild<QCheckBox*>(QStringLiteral("chkObr"));
+        QWidget* ok = rot->findChild<QWidget*>(QStringLiteral("btnOK"));
+        ASSERT_NE(quarter, nullptr);
+        ASSERT_NE(counter, nullptr);
+        ASSERT_NE(ok, nullptr);
+        EXPECT_FALSE(ok->isEnabled()) << "nothing chosen yet";
+        clickAt(quarter->mapToGlobal(QPoint(6, quarter->height() / 2)));
+        pump(200);
+        EXPECT_TRUE(quarter->isChecked());
+        EXPECT_FALSE(counter->isChecked());
+        shot(QStringLiteral("rotate_dialog.png"));
+        clickAt(ok->mapToGlobal(ok->rect().center()));
+    });
     EXPECT_TRUE(doc->windowTitle().endsWith(QStringLiteral("[200 x 300]"))) << doc->windowTitle().toStdString();
     shot(QStringLiteral("rotated.png"));
     save();
