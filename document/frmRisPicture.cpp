@@ -1,7 +1,252 @@
-// The picture commands of the document window, as far as they have landed.
+// The picture commands of the document window: stretch, canvas size, flip, mirror, invert,
+// clear and gradient fill of `curPic` (the floating selection when it is visible, else `im`),
+// and the bookkeeping after a change made by someone else (brightness and contrast, plug-ins).
 #include "document/frmRis.h"
 
+#include "document/PictureParams.h"
+#include "base/API.h"
+#include "imaging/API.h"
+#include "platform/forms/PictureBox.h"
+#include "platform/gdi/MsImg.h"
+#include "platform/gdi/gdi.h"
+#include "platform/runtime/RuntimeError.h"
+
+#include <QPointer>
+
+#include <climits>
+
 namespace document {
+
+bool PictureSizeFits(long long width, long long height)
+{
+    if (width < 0 || height < 0) return false;
+    const long long stride = width * 4;
+    return stride <= INT_MAX && (height == 0 || stride <= (1LL << 31) / height);
+}
+
+void CheckPictureSize(long long width, long long height, const char* source)
+{
+    if (!PictureSizeFits(width, height)) vb::Raise(vb::errOutOfMemory, QString::fromLatin1(source));
+}
+
+// ---- steps the commands share ------------------------------------------------------------
+
+bool frmRis::isSelection(const forms::PictureBox& target) const { return oblast_ && &target == oblast_.data(); }
+
+bool frmRis::isPicture(const forms::PictureBox& target) const { return im_ && &target == im_.data(); }
+
+void frmRis::clearSelectionOrigin(forms::PictureBox& target)
+{
+    touch();
+    if (!isSelection(target) || target.Tag == u"1" || target.Tag == u"2" || selX1 == -10) return;
+    fillSelectionOrigin();
+}
+
+void frmRis::snapshotIfPicture(forms::PictureBox& target)
+{
+    touch();
+    if (isPicture(target)) takeSnapshot();
+}
+
+// ---- the commands --------------------------------------------------------------------------
+
+namespace {
+
+// The command's target: `curPic` when it is this document's picture or selection, else none.
+forms::PictureBox* targetOf(frmRis& doc)
+{
+    forms::PictureBox* t = curPic;
+    if (!t || !(doc.isPicture(*t) || doc.isSelection(*t))) return nullptr;
+    return t;
+}
+
+// Copy to scratch: `tempPic` takes the target's size and its W x H pixels at (0, 0).
+forms::PictureBox& copyToScratch(DocumentHost& host, forms::PictureBox& target)
+{
+    forms::PictureBox& scratch = host.tempPic();
+    scratch.setAutoRedraw(true);
+    scratch.setInnerSize(target.innerWidth(), target.innerHeight());
+    BitBlt(scratch.hDC(), 0, 0, target.innerWidth(), target.innerHeight(), target.hDC(), 0, 0, SRCCOPY);
+    return scratch;
+}
+
+// Surface reset: no background picture, the whole kept image in the back colour.
+void resetSurface(forms::PictureBox& target)
+{
+    target.setAutoRedraw(true);
+    target.setPicture(QImage());
+    target.Cls();
+}
+
+// Draws the W x H scratch onto the target of W x H, one source pixel for each target pixel;
+// a negative source size runs back from its last row or column (a mirror).
+void pickFromScratch(forms::PictureBox& target, int w, int h, forms::PictureBox& scratch, int sx, int sy, int sw,
+                     int sh)
+{
+    const HDC dc = target.hDC();
+    const int mode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, 0, 0, w, h, scratch.hDC(), sx, sy, sw, sh, SRCCOPY);
+    SetStretchBltMode(dc, mode);
+}
+
+} // namespace
+
+void frmRis::subScaleXY(int width, int height)
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    // A side below 1 pixel leaves everything as it was.
+    if (!t || width < 1 || height < 1) return;
+    forms::PictureBox& target = *t;
+    CheckPictureSize(width, height);
+    const int oldW = target.innerWidth(), oldH = target.innerHeight();
+    CheckPictureSize(oldW, oldH); // the scratch copy
+    target.setAutoRedraw(true);
+    clearSelectionOrigin(target);
+    subPromSave();
+    forms::PictureBox& scratch = copyToScratch(host_, target);
+    target.setInnerSize(width, height);
+    resetSurface(target);
+    pickFromScratch(target, width, height, scratch, 0, 0, oldW, oldH);
+    target.Refresh();
+    if (isPicture(target)) {
+        takeSnapshot();
+        sizeChanged = true;
+        Form_Resize();
+    }
+}
+
+void frmRis::subRAZM(int width, int height)
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    const bool usable = width > 0 && height > 0;
+    if (usable) CheckPictureSize(width, height);
+    // A rejected size still counts as a change of the document.
+    subPromSave();
+    if (!usable) return;
+    clearSelectionOrigin(target);
+    target.setInnerSize(width, height);
+    target.setAutoRedraw(true);
+    target.Refresh();
+    if (isPicture(target)) {
+        Form_Resize();
+        sizeChanged = true;
+        takeSnapshot();
+    }
+}
+
+void frmRis::subTorm() { mirror(true); }
+
+void frmRis::subZerk() { mirror(false); }
+
+void frmRis::mirror(bool upsideDown)
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    const int w = target.innerWidth(), h = target.innerHeight();
+    CheckPictureSize(w, h); // the scratch copy
+    target.setAutoRedraw(true);
+    subPromSave();
+    forms::PictureBox& scratch = copyToScratch(host_, target);
+    resetSurface(target);
+    if (upsideDown)
+        pickFromScratch(target, w, h, scratch, 0, h - 1, w, -h);
+    else
+        pickFromScratch(target, w, h, scratch, w - 1, 0, -w, h);
+    target.Refresh();
+    if (isPicture(target)) {
+        takeSnapshot();
+        Form_Resize();
+    }
+}
+
+void frmRis::subInvert()
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    target.setAutoRedraw(true);
+    subPromSave();
+    // The whole picture with the inverting pen, then the copy pen again.
+    target.setDrawMode(forms::vbInvert);
+    const int pen = target.DrawWidth();
+    target.setDrawWidth(1);
+    target.Line(0, 0, target.innerWidth() - 1, target.innerHeight() - 1, -1, true, true);
+    target.setDrawWidth(pen);
+    target.setDrawMode(forms::vbCopyPen);
+    target.Refresh();
+    snapshotIfPicture(target);
+}
+
+void frmRis::subClearAll()
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    subPromSave();
+    target.setBackColor(static_cast<uint32_t>(host_.Clr2()));
+    resetSurface(target);
+    target.Refresh();
+    snapshotIfPicture(target);
+}
+
+void frmRis::subGradient()
+{
+    touch();
+    // The dialog is modal, but captures and handed-over files may open documents meanwhile,
+    // and this one may close: the command keeps its document and target.
+    QPointer<frmRis> self(this);
+    QPointer<forms::PictureBox> kept(targetOf(*this));
+    if (!kept) return;
+    ShowPictureDialog(PictureDialog::Gradient);
+    if (!self || !kept) return;
+    const GradParamsRecord choice = GradParams;
+    if (choice.Top == -10) return;
+    forms::PictureBox& target = *kept;
+    const int w = target.innerWidth(), h = target.innerHeight();
+    if (choice.Transparent != 0) CheckPictureSize(w, h); // the scratch copy
+    target.setAutoRedraw(true);
+    subPromSave();
+    forms::PictureBox& scratch = host_.tempPic();
+    if (choice.Transparent != 0) {
+        scratch.setAutoRedraw(true);
+        scratch.setAutoSize(true);
+        scratch.setPicture(target.Image());
+        scratch.setAutoSize(false);
+    }
+    const uint32_t colour = static_cast<uint32_t>(choice.Color);
+    const COLOR16 r = static_cast<COLOR16>((colour & 0xFF) << 8);
+    const COLOR16 g = static_cast<COLOR16>(((colour >> 8) & 0xFF) << 8);
+    const COLOR16 b = static_cast<COLOR16>(((colour >> 16) & 0xFF) << 8);
+    TRIVERTEX ends[2] = {{0, 0, 0, 0, 0, 0}, {w, h, 0, 0, 0, 0}};
+    TRIVERTEX& chosen = choice.Top == 1 ? ends[0] : ends[1];
+    chosen.Red = r;
+    chosen.Green = g;
+    chosen.Blue = b;
+    GRADIENT_RECT rect{0, 1};
+    GradientFill(target.hDC(), ends, 2, &rect, 1, choice.Vertical != 0 ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+    target.Refresh();
+    if (choice.Transparent != 0) {
+        API::AlphaBlendPic(target.hDC(), 0, 0, w, h, scratch.hDC(), 0, 0, w, h, choice.Alpha);
+        scratch.setPicture(QImage());
+        scratch.Cls();
+    }
+    target.Refresh();
+    snapshotIfPicture(target);
+}
+
+// After brightness and contrast were painted onto `im` (the dialog took the checkpoint).
+void frmRis::subBC()
+{
+    takeSnapshot();
+}
 
 // After a plug-in's result was copied into its target: the checkpoint (rebuilt from the
 // recorded history, so it still yields the picture before the change), then a snapshot of

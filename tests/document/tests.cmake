@@ -56,3 +56,20 @@ grabbo_test(test_frmris_rotate offscreen
 grabbo_test(test_adjust_rotate_x11 x11
   SOURCES document/test_adjust_rotate_x11.cpp
   LIBS grabbo-app)
+
+# The picture commands of a document (stretch, canvas size, flip, mirror, invert, clear, gradient)
+# on its picture and on both kinds of selection, against a fake main window.
+grabbo_test(test_frmris_picture offscreen
+  SOURCES document/test_frmris_picture.cpp
+  LIBS grabbo-document)
+
+# The gradient, stretch and canvas, and new-image and set-size dialogs, driven by clicks, typed
+# keys and a hand-driven clock.
+grabbo_test(test_picture_dialogs offscreen
+  SOURCES document/test_picture_dialogs.cpp
+  LIBS grabbo-document Qt6::Test)
+# The same dialogs under a window manager: their places by the outer frame, and a preview as the
+# X server shows it.
+grabbo_test(test_picture_dialogs_x11 x11
+  SOURCES document/test_picture_dialogs_x11.cpp
+  LIBS grabbo-document X11::X11)
