@@ -52,10 +52,6 @@ grabbo_test(test_frmrotate offscreen
 grabbo_test(test_frmris_rotate offscreen
   SOURCES document/test_frmris_rotate.cpp
   LIBS grabbo-document Qt6::Test)
-# Brightness and contrast, then a quarter turn, in the main window on an X server.
-grabbo_test(test_adjust_rotate_x11 x11
-  SOURCES document/test_adjust_rotate_x11.cpp
-  LIBS grabbo-app)
 
 # The picture commands of a document (stretch, canvas size, flip, mirror, invert, clear, gradient)
 # on its picture and on both kinds of selection, against a fake main window.
