@@ -7,6 +7,7 @@
 #include "base/API.h"
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/MsImg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/RuntimeError.h"
@@ -105,8 +106,10 @@ void frmRis::subScaleXY(int width, int height)
     clearSelectionOrigin(target);
     subPromSave();
     forms::PictureBox& scratch = copyToScratch(host_, target);
-    target.setInnerSize(width, height);
+    // The surface is reset before the new size is set: the result is the same, and a picture of
+    // one colour takes its new size without its old pixels being copied.
     resetSurface(target);
+    target.setInnerSize(width, height);
     pickFromScratch(target, width, height, scratch, 0, 0, oldW, oldH);
     target.Refresh();
     if (isPicture(target)) {
@@ -173,13 +176,8 @@ void frmRis::subInvert()
     forms::PictureBox& target = *t;
     target.setAutoRedraw(true);
     subPromSave();
-    // The whole picture with the inverting pen, then the copy pen again.
-    target.setDrawMode(forms::vbInvert);
-    const int pen = target.DrawWidth();
-    target.setDrawWidth(1);
-    target.Line(0, 0, target.innerWidth() - 1, target.innerHeight() - 1, -1, true, true);
-    target.setDrawWidth(pen);
-    target.setDrawMode(forms::vbCopyPen);
+    // Every pixel of the whole picture; the target's pen and draw mode stay as they are.
+    PatBlt(target.hDC(), 0, 0, target.innerWidth(), target.innerHeight(), DSTINVERT);
     target.Refresh();
     snapshotIfPicture(target);
 }

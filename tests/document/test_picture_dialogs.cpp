@@ -598,6 +598,73 @@ TEST_F(CreateNewDialog, SetSizeOffersThePicturesSizeAndTheStretchBox)
     EXPECT_EQ(d->btnOK()->y() - n->btnOK()->y(), forms::twipsToPixels(195));
 }
 
+TEST_F(CreateNewDialog, SetSizeStretchesOrExtendsThePictureItWasOpenedOn)
+{
+    const QImage pic = distinct(5, 3);
+    document::frmRis& first = open(pic);
+    auto d = openSetSize(first.im());
+    document::frmRis* other = host.newDocument(distinct(4, 4)); // a capture while the dialog is up
+    type(d->cX(), QStringLiteral("10"));
+    type(d->cY(), QStringLiteral("6"));
+    QTest::mouseClick(d->chkScale(), Qt::LeftButton);
+    ASSERT_TRUE(d->chkScale()->isChecked());
+    click(d->btnOK());
+    EXPECT_FALSE(d->isLoaded());
+    EXPECT_EQ(boxes.count(), 0u);
+    const QImage stretched = first.im().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stretched.size(), QSize(10, 6));
+    int wrong = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) wrong += stretched.pixel(x, y) != pic.pixel(x / 2, y / 2);
+    EXPECT_EQ(wrong, 0) << "2 x 2 blocks of the old pixels";
+    EXPECT_TRUE(first.bIsEdit);
+    EXPECT_EQ(other->im().Image().size(), QSize(4, 4)) << "the active document is not the one";
+    EXPECT_FALSE(other->bIsEdit);
+    EXPECT_EQ(setting("cX"), QStringLiteral("10"));
+
+    // Unticked: the canvas is cut at the bottom and grows at the right in the secondary colour.
+    auto e = openSetSize(first.im());
+    type(e->cX(), QStringLiteral("12"));
+    type(e->cY(), QStringLiteral("4"));
+    click(e->btnOK());
+    const QImage canvas = first.im().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(canvas.size(), QSize(12, 4));
+    wrong = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 12; ++x) wrong += canvas.pixel(x, y) != (x < 10 ? stretched.pixel(x, y) : rgb(kSecondary));
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(CreateNewDialog, SetSizeOnADocumentThatClosedOrCannotHoldTheSize)
+{
+    const QImage pic = distinct(5, 3);
+    open(pic);
+    // Too large for the drawing layer: the document refuses before it changes anything; the
+    // texts stay typed in the settings, as written before the call.
+    auto d = openSetSize(im());
+    type(d->cX(), QStringLiteral("1e5"));
+    type(d->cY(), QStringLiteral("1e5"));
+    QTest::mouseClick(d->chkScale(), Qt::LeftButton);
+    click(d->btnOK());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().prompt, text("frmCreateNew", 5));
+    EXPECT_TRUE(d->isLoaded());
+    EXPECT_EQ(differingPixels(picture(), pic), 0);
+    EXPECT_FALSE(doc->bIsEdit);
+    EXPECT_FALSE(doc->CANU);
+    EXPECT_EQ(setting("cX"), QStringLiteral("1e5"));
+    d->Unload();
+
+    // Closed while the dialog was up: OK closes the dialog and touches nothing.
+    auto e = openSetSize(im());
+    close();
+    boxes.clear();
+    type(e->cX(), QStringLiteral("8"));
+    click(e->btnOK());
+    EXPECT_FALSE(e->isLoaded());
+    EXPECT_EQ(boxes.count(), 0u);
+}
+
 TEST_F(CreateNewDialog, CentredOnThePointerAndWholeOnTheScreen)
 {
     const RECT screen{0, 0, 1024, 768};
