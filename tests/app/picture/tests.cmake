@@ -1,0 +1,3 @@
+# The Picture menu's commands and New in the main window, their dialogs scripted.
+grabbo_test(test_main_picture offscreen SOURCES app/picture/test_main_picture.cpp LIBS grabbo-app)
+
