@@ -147,3 +147,23 @@ TEST_F(RootWallpaper, AFileThatIsNoPictureChangesNothing)
     EXPECT_EQ(windowProperty(0, "_XROOTPMAP_ID", XA_PIXMAP), before);
     EXPECT_TRUE(exists(before));
 }
+
+// A pixmap that only _XROOTPMAP_ID names is some desktop's own: its client lives on.
+TEST_F(RootWallpaper, APixmapOnlyOnePropertyNamesIsLeftAlone)
+{
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const Window root = DefaultRootWindow(other);
+    const Pixmap theirs = XCreatePixmap(other, root, 16, 16, static_cast<unsigned>(DefaultDepth(other, DefaultScreen(other))));
+    const unsigned long id = theirs;
+    XChangeProperty(other, root, XInternAtom(other, "_XROOTPMAP_ID", False), XA_PIXMAP, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&id), 1);
+    XDeleteProperty(other, root, XInternAtom(other, "ESETROOT_PMAP_ID", False));
+    XSync(other, False);
+    ASSERT_EQ(setInChild(patternImage(20, 10)), 0);
+    EXPECT_TRUE(exists(theirs)) << "the other client was ended";
+    const Pixmap ours = windowProperty(0, "_XROOTPMAP_ID", XA_PIXMAP);
+    EXPECT_NE(ours, theirs);
+    EXPECT_EQ(windowProperty(0, "ESETROOT_PMAP_ID", XA_PIXMAP), ours);
+    XCloseDisplay(other);
+}
