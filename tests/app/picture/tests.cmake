@@ -1,3 +1,5 @@
 # The Picture menu's commands and New in the main window, their dialogs scripted.
 grabbo_test(test_main_picture offscreen SOURCES app/picture/test_main_picture.cpp LIBS grabbo-app)
 
+# New and Set size through the real new-image dialog.
+grabbo_test(test_main_new_dialog offscreen SOURCES app/picture/test_main_new_dialog.cpp LIBS grabbo-app Qt6::Test)
