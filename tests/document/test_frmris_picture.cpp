@@ -178,6 +178,8 @@ TEST_F(PictureCommands, EachCommandOnEachTarget)
             const QImage expected = c.expected ? c.expected(back) : fixture();
             EXPECT_EQ(result.size(), expected.size());
             EXPECT_EQ(differingPixels(result, expected), 0);
+            // What the window shows is the new picture too.
+            EXPECT_EQ(differingPixels(box.canvas().windowImage(), expected), 0);
             EXPECT_EQ(doc->bIsEdit, c.changes);
             EXPECT_EQ(doc->CANU, c.changes || undoBefore);
             EXPECT_EQ(host.undoEnabled, c.changes || undoBefore);
