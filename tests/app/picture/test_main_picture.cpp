@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "base/modLanguage.h"
 #include "document/PictureParams.h"
+#include "document/frmCreateNew.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
 #include "platform/forms/Menu.h"
@@ -14,8 +15,12 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/LoadedMain.h"
 #include "tests/support/MainWindowTest.h"
+#include "controls/TarvelinBtn.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -100,6 +105,45 @@ const char* const kPictureItems[] = {"mScale",  "mHolstSize", "mRazm",  "mTormas
 
 } // namespace
 
+TEST_F(PictureCommands, StretchAndCanvasSizeTurnThePercentageIntoPixelsOfTheTarget)
+{
+    struct Case {
+        const char* item;
+        vb::Integer percent;
+        bool onSelection;
+        QSize result; // of the target, from 5 x 3
+    };
+    const Case cases[] = {
+        {"mScale", 50, false, {2, 2}},       // 2.5 and 1.5 go to the even neighbour
+        {"mScale", 150, true, {8, 4}},       // 7.5 -> 8, 4.5 -> 4
+        {"mHolstSize", 200, false, {10, 6}}, // no scaling: the old pixels stay at the top left
+        {"mHolstSize", 70, true, {4, 2}},    // 3.5 -> 4, 2.1 -> 2
+    };
+    load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item << " " << c.percent << (c.onSelection ? " on the selection" : ""));
+        shown.clear();
+        document::frmRis* doc = patterned(c.onSelection ? 20 : 5, c.onSelection ? 12 : 3);
+        forms::PictureBox& target = c.onSelection ? floatSelection(*doc, 5, 3) : doc->im();
+        const QImage before = target.Image().copy();
+        whileShown = [&](PictureDialog) { document::ScaleResult = c.percent; };
+        choose(c.item);
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].which, PictureDialog::Scale);
+        EXPECT_EQ(shown[0].tip, std::string(c.item) == "mScale" ? 0 : 1);
+        EXPECT_EQ(shown[0].target, &target);
+        EXPECT_EQ(sizeOf(target), c.result);
+        if (c.onSelection) { EXPECT_EQ(sizeOf(doc->im()), QSize(20, 12)) << "the picture keeps its size"; }
+        if (std::string(c.item) == "mHolstSize") {
+            const QImage after = target.Image();
+            for (int y = 0; y < std::min(3, c.result.height()); ++y)
+                for (int x = 0; x < std::min(5, c.result.width()); ++x)
+                    EXPECT_EQ(after.pixel(x, y), before.pixel(x, y)) << x << "," << y;
+        }
+        EXPECT_TRUE(doc->bIsEdit);
+    }
+}
+
 TEST_F(PictureCommands, ThePreviewIsSizedForTheModeAndTheCanvasPreviewHasThePicturesProportions)
 {
     struct Case {
@@ -126,6 +170,43 @@ TEST_F(PictureCommands, ThePreviewIsSizedForTheModeAndTheCanvasPreviewHasThePict
         EXPECT_EQ(sizeOf(doc->im()), c.picture);
         EXPECT_FALSE(doc->bIsEdit);
         EXPECT_FALSE(doc->CANU);
+    }
+}
+
+TEST_F(PictureCommands, ClearAsksAboutThePictureOrTheSelectionAndNoChangesNothing)
+{
+    load();
+    m->setClr2(RGB(10, 200, 30));
+    for (const bool onSelection : {false, true}) {
+        for (const int answer : {forms::vbNo, forms::vbYes}) {
+            SCOPED_TRACE(testing::Message() << (onSelection ? "selection" : "picture") << " answer " << answer);
+            boxes.clear();
+            document::frmRis* doc = patterned(6, 4);
+            forms::PictureBox& target = onSelection ? floatSelection(*doc, 3, 2) : doc->im();
+            const QImage before = target.Image().copy();
+            const QImage pictureBefore = doc->im().Image().copy();
+            boxes.answer({answer});
+            m->Tim.setEnabled(true);
+            choose("mClear");
+            ASSERT_EQ(boxes.count(), 1u);
+            EXPECT_EQ(boxes.last().prompt, modLanguage::LngText(onSelection ? 5 : 1, m->langSection));
+            EXPECT_EQ(boxes.last().title, modLanguage::LngText(4, m->langSection));
+            EXPECT_EQ(boxes.last().style, forms::vbYesNo + forms::vbQuestion);
+            EXPECT_TRUE(m->Tim.Enabled()) << "the question does not stop a pending capture";
+            EXPECT_TRUE(shown.empty());
+            if (answer == forms::vbNo) {
+                EXPECT_EQ(target.Image(), before);
+                EXPECT_FALSE(doc->bIsEdit);
+                EXPECT_FALSE(doc->CANU);
+                continue;
+            }
+            const QImage after = target.Image().convertToFormat(QImage::Format_RGB32);
+            for (int y = 0; y < after.height(); ++y)
+                for (int x = 0; x < after.width(); ++x) ASSERT_EQ(after.pixel(x, y) & 0xFFFFFF, 0x0AC81Eu) << x << "," << y;
+            if (onSelection) { EXPECT_EQ(doc->im().Image(), pictureBefore) << "only the selection is cleared"; }
+            EXPECT_TRUE(doc->bIsEdit);
+            EXPECT_TRUE(doc->CANU);
+        }
     }
 }
 
@@ -188,6 +269,53 @@ TEST_F(PictureCommands, WithoutAnActiveDocumentEveryItemDoesNothing)
     EXPECT_EQ(m->DocTop(), top);
 }
 
+TEST_F(PictureCommands, ACommandStaysOnTheDocumentItStartedOnAndAClosedOneGetsNothing)
+{
+    enum class Meanwhile { AnotherOpens, ItCloses };
+    struct Case {
+        const char* item;
+        Meanwhile meanwhile;
+    };
+    const Case cases[] = {
+        {"mScale", Meanwhile::AnotherOpens}, {"mHolstSize", Meanwhile::AnotherOpens}, {"mClear", Meanwhile::AnotherOpens},
+        {"mScale", Meanwhile::ItCloses},     {"mHolstSize", Meanwhile::ItCloses},     {"mClear", Meanwhile::ItCloses},
+    };
+    load();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.item << (c.meanwhile == Meanwhile::ItCloses ? ", it closes" : ", another opens"));
+        QPointer<document::frmRis> first = patterned(5, 3);
+        QPointer<document::frmRis> other;
+        // What a capture (or a handed-over file) does while the dialog or the box is up: a new
+        // document becomes the active one, and the next command points curPic at it.
+        auto meanwhile = [&] {
+            if (c.meanwhile == Meanwhile::ItCloses) {
+                first->bIsEdit = false;
+                first->Unload();
+            }
+            other = patterned(9, 7);
+            SetCurPic(*other);
+            document::ScaleResult = 50;
+        };
+        whileShown = [&](PictureDialog) { meanwhile(); };
+        boxes.whileOpen = [&](const forms::MsgBoxCall&) { meanwhile(); };
+        boxes.answer({forms::vbYes});
+        const QImage otherPicture = pattern(9, 7);
+        choose(c.item);
+        boxes.whileOpen = {};
+        ASSERT_TRUE(other);
+        EXPECT_EQ(sizeOf(other->im()), QSize(9, 7));
+        EXPECT_EQ(other->im().Image().convertToFormat(QImage::Format_RGB32), otherPicture);
+        EXPECT_FALSE(other->bIsEdit);
+        EXPECT_FALSE(other->CANU);
+        if (c.meanwhile == Meanwhile::AnotherOpens) {
+            ASSERT_TRUE(first);
+            EXPECT_TRUE(first->bIsEdit) << "the command's own document changed";
+            if (std::string(c.item) != "mClear") { EXPECT_EQ(sizeOf(first->im()), QSize(2, 2)); }
+        }
+        testing_support::unloadDocuments(*m);
+    }
+}
+
 TEST_F(PictureCommands, NewGivesOutTheNextSlotBeforeTheDialogAndCancelLeavesItEmpty)
 {
     load();
@@ -212,4 +340,36 @@ TEST_F(PictureCommands, NewGivesOutTheNextSlotBeforeTheDialogAndCancelLeavesItEm
     m->mNew_Click();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].newIndex, slot + 3);
+}
+
+TEST_F(PictureCommands, NewThroughItsDialogMakesABlankDocumentOfTheTypedSizeInTheMainWindow)
+{
+    load();
+    m->setClr2(RGB(200, 30, 90));
+    QPointer<document::frmCreateNew> dialog;
+    whileShown = [&](PictureDialog which) {
+        ASSERT_EQ(which, PictureDialog::CreateNew);
+        // The real dialog, its fields typed and OK pressed as a user would.
+        dialog = new document::frmCreateNew;
+        dialog->Show(forms::vbModeless);
+        for (auto [edit, text] : {std::pair{dialog->cX(), "32"}, std::pair{dialog->cY(), "20"}}) {
+            edit->selectAll();
+            edit->del();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
+    };
+    m->mNew_Click();
+    ASSERT_TRUE(dialog);
+    document::frmRis* made = dialog->created();
+    ASSERT_NE(made, nullptr) << "the main window makes the new document";
+    EXPECT_EQ(m->docs()[size_t(m->DocTop())].data(), made);
+    EXPECT_EQ(m->ActiveDocument(), made);
+    const QImage img = made->im().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(img.size(), QSize(32, 20));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(img.pixel(x, y) & 0xFFFFFF, 0xC81E5Au) << x << "," << y;
+    EXPECT_FALSE(made->bIsEdit);
+    EXPECT_FALSE(made->CANU);
+    delete dialog.data();
 }
