@@ -10,11 +10,11 @@
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ using namespace testing_support;
 
 namespace {
 
-bool xdo(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
+bool xdo(const QStringList& args) { return runTool(QStringLiteral("xdotool"), args).ok(); }
 
 // Dark at the top, light at the bottom, a colour ramp across.
 QImage picture()
@@ -43,6 +43,7 @@ QImage picture()
 
 TEST(WallpaperX11, ShiftF12PutsThePictureOnTheRoot)
 {
+    if (requireTool(QStringLiteral("xdotool")).isEmpty()) return;
     sound::setOutput(sound::Output::Silent);
     TempHome home;
     TempRegistry reg;
