@@ -444,6 +444,7 @@ void Main::buildMenus()
     mPlug = std::make_unique<forms::MenuArray>(plug0, 0);
     connectFileCommands();
     connectEditCommands();
+    connectPictureCommands();
     connectPlugins();
     connectDialogCommands();
     connectWindowCommands();

@@ -48,6 +48,16 @@ grabbo_test(test_frmbc offscreen
 grabbo_test(test_frmrotate offscreen
   SOURCES document/test_frmrotate.cpp
   LIBS grabbo-document Qt6::Test)
+# The rotate command of a document, scripted and with the real dialog.
+grabbo_test(test_frmris_rotate offscreen
+  SOURCES document/test_frmris_rotate.cpp
+  LIBS grabbo-document Qt6::Test)
+
+# The picture commands of a document (stretch, canvas size, flip, mirror, invert, clear, gradient)
+# on its picture and on both kinds of selection, against a fake main window.
+grabbo_test(test_frmris_picture offscreen
+  SOURCES document/test_frmris_picture.cpp
+  LIBS grabbo-document)
 
 # The gradient, stretch and canvas, and new-image and set-size dialogs, driven by clicks, typed
 # keys and a hand-driven clock.
