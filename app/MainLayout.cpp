@@ -3,6 +3,7 @@
 #include "app/frmBrowse.h"
 
 #include "base/Art.h"
+#include "document/PictureParams.h"
 #include "capture/Overlays.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
@@ -59,6 +60,7 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 
 Main::~Main()
 {
+    if (document::pictureHost() == this) document::setPictureHost(nullptr);
     browser.reset();
     Timer1.setEnabled(false);
     tmrKeys.setEnabled(false);

@@ -1,12 +1,14 @@
 // The picture commands of a document against a fake main window: each command on the picture,
 // on a lifted selection and on a pasted one (pixels, size, the origin of a lifted selection,
 // the flags and the history), the sizes the drawing layer cannot hold, the canvas colour after
-// a Clear, and the gradient fill with scripted dialog results.
+// a Clear, a selection larger than its picture, and the gradient fill with scripted dialog
+// results.
 #include "document/PictureParams.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
-#include "platform/forms/Screen.h"
+#include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/forms/Screen.h"
 #include "tests/support/DrawingFixture.h"
 #include "tests/support/Errors.h"
 
@@ -176,6 +178,8 @@ TEST_F(PictureCommands, EachCommandOnEachTarget)
             const QImage expected = c.expected ? c.expected(back) : fixture();
             EXPECT_EQ(result.size(), expected.size());
             EXPECT_EQ(differingPixels(result, expected), 0);
+            // What the window shows is the new picture too.
+            EXPECT_EQ(differingPixels(box.canvas().windowImage(), expected), 0);
             EXPECT_EQ(doc->bIsEdit, c.changes);
             EXPECT_EQ(doc->CANU, c.changes || undoBefore);
             EXPECT_EQ(host.undoEnabled, c.changes || undoBefore);
@@ -253,6 +257,21 @@ TEST_F(PictureCommands, UndoOnThePictureGivesBackPixelsAndSizeAndRedoTheResult)
         EXPECT_EQ(differingPixels(picture(), expected), 0);
         close();
     }
+}
+
+TEST_F(PictureCommands, APastedSelectionLargerThanThePictureIsInvertedWhole)
+{
+    open(filled(4, 3, kSecondary));
+    const QImage large = build(9, 7, [](int x, int y) { return fix(x % 5, y % 3); });
+    forms::Clipboard::SetData(large);
+    boxes.answer({forms::vbNo}); // the picture keeps its size
+    doc->subPaste();
+    ASSERT_EQ(picture().size(), QSize(4, 3));
+    curPic = &sel();
+    doc->subInvert();
+    const QImage inverted = build(9, 7, [](int x, int y) { return fix(x % 5, y % 3) ^ 0xFFFFFFu; });
+    EXPECT_EQ(differingPixels(sel().Image(), inverted), 0);
+    EXPECT_EQ(differingPixels(picture(), filled(4, 3, kSecondary)), 0);
 }
 
 TEST_F(PictureCommands, CanvasGrowthTakesTheColourOfTheLastClear)
