@@ -5,6 +5,7 @@
 #include "base/Art.h"
 #include "document/PictureParams.h"
 #include "capture/Overlays.h"
+#include "document/PictureParams.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -56,6 +57,8 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     endProgram = [] { QCoreApplication::exit(0); };
     InitializeComponent();
+    // The new-image dialog creates its document in this window.
+    document::setPictureHost(this);
 }
 
 Main::~Main()
