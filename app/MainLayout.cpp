@@ -3,7 +3,9 @@
 #include "app/frmBrowse.h"
 
 #include "base/Art.h"
+#include "document/PictureParams.h"
 #include "capture/Overlays.h"
+#include "document/PictureParams.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -55,10 +57,13 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     endProgram = [] { QCoreApplication::exit(0); };
     InitializeComponent();
+    // The new-image dialog creates its document in this window.
+    document::setPictureHost(this);
 }
 
 Main::~Main()
 {
+    if (document::pictureHost() == this) document::setPictureHost(nullptr);
     browser.reset();
     Timer1.setEnabled(false);
     tmrKeys.setEnabled(false);

@@ -69,3 +69,7 @@ grabbo_test(test_picture_dialogs offscreen
 grabbo_test(test_picture_dialogs_x11 x11
   SOURCES document/test_picture_dialogs_x11.cpp
   LIBS grabbo-document X11::X11)
+# Brightness and contrast, then a quarter turn, in the main window on an X server.
+grabbo_test(test_adjust_rotate_x11 x11
+  SOURCES document/test_adjust_rotate_x11.cpp
+  LIBS grabbo-app)

@@ -7,6 +7,7 @@
 #include "app/Main.h"
 #include "base/modLanguage.h"
 #include "document/PictureParams.h"
+#include "document/frmCreateNew.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
 #include "platform/forms/Menu.h"
@@ -14,8 +15,12 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/LoadedMain.h"
 #include "tests/support/MainWindowTest.h"
+#include "controls/TarvelinBtn.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -335,4 +340,36 @@ TEST_F(PictureCommands, NewGivesOutTheNextSlotBeforeTheDialogAndCancelLeavesItEm
     m->mNew_Click();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1].newIndex, slot + 3);
+}
+
+TEST_F(PictureCommands, NewThroughItsDialogMakesABlankDocumentOfTheTypedSizeInTheMainWindow)
+{
+    load();
+    m->setClr2(RGB(200, 30, 90));
+    QPointer<document::frmCreateNew> dialog;
+    whileShown = [&](PictureDialog which) {
+        ASSERT_EQ(which, PictureDialog::CreateNew);
+        // The real dialog, its fields typed and OK pressed as a user would.
+        dialog = new document::frmCreateNew;
+        dialog->Show(forms::vbModeless);
+        for (auto [edit, text] : {std::pair{dialog->cX(), "32"}, std::pair{dialog->cY(), "20"}}) {
+            edit->selectAll();
+            edit->del();
+            QTest::keyClicks(edit, QString::fromLatin1(text));
+        }
+        QTest::mouseClick(dialog->btnOK(), Qt::LeftButton);
+    };
+    m->mNew_Click();
+    ASSERT_TRUE(dialog);
+    document::frmRis* made = dialog->created();
+    ASSERT_NE(made, nullptr) << "the main window makes the new document";
+    EXPECT_EQ(m->docs()[size_t(m->DocTop())].data(), made);
+    EXPECT_EQ(m->ActiveDocument(), made);
+    const QImage img = made->im().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(img.size(), QSize(32, 20));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 32; ++x) ASSERT_EQ(img.pixel(x, y) & 0xFFFFFF, 0xC81E5Au) << x << "," << y;
+    EXPECT_FALSE(made->bIsEdit);
+    EXPECT_FALSE(made->CANU);
+    delete dialog.data();
 }
