@@ -126,9 +126,7 @@ public:
     // ---- picture commands (MainPicture.cpp) ---------------------------------------------------
     // Each works on the active document's floating selection when it shows, else its picture;
     // without an active document each does nothing.
-    // The Picture menu's items (not the plug-ins, wallpaper); the window becomes the one the
-    // new-image dialog makes New's documents in.
-    void connectPictureCommands();
+    void connectPictureCommands();          // the Picture menu's items (not the plug-ins, wallpaper)
     void mScale_Click();                    // stretch by a percentage
     void mHolstSize_Click();                // canvas size by a percentage
     void mRazm_Click();                     // set size by typed sizes

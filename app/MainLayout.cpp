@@ -3,7 +3,6 @@
 #include "app/frmBrowse.h"
 
 #include "base/Art.h"
-#include "document/PictureParams.h"
 #include "capture/Overlays.h"
 #include "document/PictureParams.h"
 #include "platform/forms/Handles.h"

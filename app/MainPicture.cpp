@@ -74,8 +74,6 @@ void Main::connectPictureCommands()
         auto h = handler;
         menu(QString::fromLatin1(name)).onClick = [this, h](int) { (this->*h)(); };
     }
-    // The new-image dialog makes New's document in this window.
-    document::setPictureHost(this);
 }
 
 // Stretch and canvas size: the percentage dialog with its preview sized, then the member with

@@ -6,3 +6,7 @@ grabbo_test(test_picture_keys_x11 x11 SOURCES app/picture/test_picture_keys_x11.
 
 # New and Set size through the real new-image dialog.
 grabbo_test(test_main_new_dialog offscreen SOURCES app/picture/test_main_new_dialog.cpp LIBS grabbo-app Qt6::Test)
+
+# The real program driven by xdotool: New, gradient, stretch, flip, then the wallpaper.
+grabbo_test(test_picture_run_x11 x11 SOURCES app/picture/test_picture_run_x11.cpp LIBS grabbo-base ${X11_LIBRARIES})
+add_dependencies(test_picture_run_x11 grabbo)
