@@ -455,3 +455,32 @@ TEST_F(Gradient, TheDocumentClosedUnderTheDialogGetsNothing)
     doc->subGradient();
     EXPECT_TRUE(gone.isNull());
 }
+
+TEST_F(Gradient, OnASelectionOnlyTheSelectionChanges)
+{
+    for (const Target target : {Target::Lifted, Target::Pasted}) {
+        SCOPED_TRACE(name(target));
+        forms::PictureBox& box = prepare(target);
+        const QImage pictureBefore = picture();
+        const vb::Integer lastOpBefore = frmRisProbe(*doc).lastOp();
+        document::setPictureDialogShow([](document::PictureDialog, vb::Integer) {
+            document::GradParams = {1, 0xFFFFFF, 0, 1, 100};
+        });
+        doc->subGradient();
+        const QImage result = box.Image();
+        ASSERT_EQ(result.size(), QSize(5, 3));
+        // Horizontal: each column one colour, the old pixels blended in.
+        for (int x = 0; x < 5; ++x) {
+            const int g = 255 - 255 * x / 5;
+            for (int y = 0; y < 3; ++y)
+                for (int i = 0; i < 3; ++i) {
+                    const double want = channel(fix(x, y), i) * 100.0 / 255 + g * 155.0 / 255;
+                    EXPECT_NEAR(channel(colourAt(result, x, y), i), want, 4.0) << x << "," << y;
+                }
+        }
+        EXPECT_EQ(differingPixels(picture(), pictureBefore), 0);
+        EXPECT_EQ(frmRisProbe(*doc).lastOp(), lastOpBefore);
+        EXPECT_TRUE(doc->bIsEdit);
+        close();
+    }
+}
