@@ -132,6 +132,10 @@ void frmRis::subRAZM(int width, int height)
     if (!usable) return;
     clearSelectionOrigin(target);
     target.setInnerSize(width, height);
+    // The picture as it now stands becomes the box's background picture: a box that was not
+    // drawn on since its picture was set draws that picture again at each new size, which
+    // would bring back what this cut off when the canvas grows later.
+    target.setPicture(target.Image());
     target.setAutoRedraw(true);
     target.Refresh();
     if (isPicture(target)) {

@@ -288,6 +288,24 @@ TEST_F(PictureCommands, CanvasGrowthTakesTheColourOfTheLastClear)
     EXPECT_EQ(colourAt(picture(), 2, 1), 0x00AA55u);
 }
 
+TEST_F(PictureCommands, WhatACanvasCutOffStaysGoneWhenItGrowsAgain)
+{
+    for (const Target target : {Target::Picture, Target::Lifted, Target::Pasted}) {
+        SCOPED_TRACE(name(target));
+        forms::PictureBox& box = prepare(target);
+        const uint32_t back = forms::translateColor(box.BackColor());
+        doc->subRAZM(3, 2);
+        doc->subRAZM(5, 3);
+        const QImage expected = build(5, 3, [back](int x, int y) { return x < 3 && y < 2 ? fix(x, y) : back; });
+        EXPECT_EQ(differingPixels(box.Image(), expected), 0);
+        // A stretch after the cut shows only what is left.
+        doc->subScaleXY(10, 6);
+        EXPECT_EQ(differingPixels(box.Image(), build(10, 6, [&](int x, int y) { return colourAt(expected, x / 2, y / 2); })),
+                  0);
+        close();
+    }
+}
+
 TEST_F(PictureCommands, TheOriginIsClearedOnlyForALiftedSelectionThatHasOne)
 {
     // A lifted selection that has lost its origin, and one detached already.
