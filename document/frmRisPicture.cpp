@@ -3,8 +3,8 @@
 // and the bookkeeping after a change made by someone else (brightness and contrast, plug-ins).
 #include "document/frmRis.h"
 
-#include "document/PictureParams.h"
 #include "base/API.h"
+#include "document/PictureParams.h"
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/GdiCore.h"
@@ -14,8 +14,10 @@
 #include "platform/runtime/RuntimeError.h"
 
 #include <QPointer>
-
 #include <climits>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace document {
 
