@@ -13,6 +13,7 @@
 #include "platform/desktop/Instance.h"
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
+#include "tests/support/Tools.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 // Xlib last: its macros (None, Bool) clash with the names of the headers above.
@@ -120,10 +122,19 @@ HWND runningMainWindow(int ms)
     return marker ? desktop::GetParentWindow(marker) : 0;
 }
 
+// Whether the window manager manages the window (it is mapped and framed): only then does a
+// close request reach it.
+bool managed(GrabboProcess& g, HWND window)
+{
+    const auto ws = testing_support::clientWindowsOf(g.proc.processId());
+    return std::find(ws.begin(), ws.end(), static_cast<unsigned long>(window)) != ws.end();
+}
+
 // Ends a grabbo as its user does, by the close button of its main window, and waits for it.
 bool closeAsTheUserDoes(GrabboProcess& g, HWND mainWindow)
 {
     if (g.proc.state() == QProcess::NotRunning) return false;
+    if (!testing_support::pumpUntil([&] { return managed(g, mainWindow); }, 20000)) return false;
     testing_support::askToClose(mainWindow);
     return g.proc.waitForFinished(20000) && g.proc.exitStatus() == QProcess::NormalExit;
 }
@@ -377,11 +388,57 @@ TEST(GrabboInstances, ADamagedStoreMakesTheSecondStartSaySoAndOpenTheFileItself)
 }
 
 // A settings file with damaged lines (no separator: a cut file, a UTF-8 copy, a line of NUL
-// bytes) still gives the captions of the language file, without the language error box; the
+// bytes) still gives the captions of the language file, without the language error box: the
+// menu bar, as ImageMagick takes it from the screen, is that of a start on an intact file. The
 // settings written at the end leave the damaged lines out.
 TEST(GrabboInstances, ADamagedSettingsFileStillStartsWithTheRussianCaptions)
 {
     ASSERT_TRUE(desktop::hasDisplay()) << "needs an X display";
+    const QString import = testing_support::imageMagick(QStringLiteral("import"));
+    const QString compare = testing_support::imageMagick(QStringLiteral("compare"));
+    if (import.isEmpty() || compare.isEmpty()) return;
+    QTemporaryDir shots;
+    // Starts the program on the settings file, takes the left of its menu bar into `strip`,
+    // ends it as the user does; the settings file it left.
+    auto run = [&](const char* name, const QByteArray& bytes, const QString& strip) -> QByteArray {
+        ProgramFolder f;
+        if (!f.prepare()) {
+            ADD_FAILURE() << f.program.toStdString();
+            return {};
+        }
+        {
+            QFile s(f.settingsFile());
+            if (!s.open(QIODevice::WriteOnly) || s.write(bytes) != bytes.size()) ADD_FAILURE() << name;
+        }
+        GrabboProcess g(f.env);
+        g.proc.start(f.program, {});
+        if (!g.proc.waitForStarted(10000)) {
+            ADD_FAILURE() << name << ": no start";
+            return {};
+        }
+        // The language error box would stop the start before the marker is made.
+        const HWND main = runningMainWindow(20000);
+        for (unsigned long w : testing_support::clientWindowsOf(g.proc.processId()))
+            EXPECT_NE(testing_support::windowText(w, "_NET_WM_NAME"), u"Error! - Ошибка!") << name;
+        if (!main) {
+            ADD_FAILURE() << name << ": the program did not come up";
+            return {};
+        }
+        // The marker comes before the captions: they are looked at once the window shows.
+        testing_support::pumpUntil([&] { return managed(g, main); }, 20000);
+        testing_support::pump(700);
+        EXPECT_EQ(testing_support::windowText(main, "_NET_WM_NAME"), u"Grabbo!") << name << ": the caption";
+        const testing_support::ToolRun shot = testing_support::runTool(
+            import, {QStringLiteral("-window"), QString::number(main), QStringLiteral("-crop"),
+                     QStringLiteral("420x20+0+0"), QStringLiteral("+repage"), strip});
+        EXPECT_TRUE(shot.ok()) << name << ": " << shot.why();
+        EXPECT_TRUE(closeAsTheUserDoes(g, main)) << name;
+        return f.settings();
+    };
+    const QString intact = shots.filePath(QStringLiteral("intact.png"));
+    run("an intact file", "language file\x95Russian.lng\r\nwidth\x95" "9000\r\n\r\n", intact);
+    ASSERT_TRUE(QFile::exists(intact));
+
     const struct {
         const char* name;
         QByteArray bytes;
@@ -391,25 +448,16 @@ TEST(GrabboInstances, ADamagedSettingsFileStillStartsWithTheRussianCaptions)
         {"a UTF-8 copy", "language file\xe2\x80\xa2Russian.lng\r\nwidth\xe2\x80\xa2" "9000\r\n\r\n"},
         {"a line of NUL bytes", QByteArray("width\x95" "9000\r\n\0\0\0\0\r\nlanguage file\x95Russian.lng\r\n\r\n", 47)},
     };
+    int n = 0;
     for (const auto& c : cases) {
-        ProgramFolder f;
-        ASSERT_TRUE(f.prepare()) << f.program.toStdString();
-        {
-            QFile s(f.settingsFile());
-            ASSERT_TRUE(s.open(QIODevice::WriteOnly));
-            s.write(c.bytes);
-        }
-        GrabboProcess g(f.env);
-        g.proc.start(f.program, {});
-        ASSERT_TRUE(g.proc.waitForStarted(10000)) << c.name;
-        // The language error box would stop the start before the marker is made.
-        const HWND main = runningMainWindow(20000);
-        for (unsigned long w : testing_support::clientWindowsOf(g.proc.processId()))
-            EXPECT_NE(testing_support::windowText(w, "_NET_WM_NAME"), u"Error! - Ошибка!") << c.name;
-        ASSERT_NE(main, 0u) << c.name << ": the program came up";
-        EXPECT_EQ(testing_support::windowText(main, "_NET_WM_NAME"), u"Grabbo!") << c.name << ": the caption";
-        ASSERT_TRUE(closeAsTheUserDoes(g, main)) << c.name;
-        const QByteArray after = f.settings();
+        const QString strip = shots.filePath(QStringLiteral("case%1.png").arg(++n));
+        const QByteArray after = run(c.name, c.bytes, strip);
+        const testing_support::ToolRun diff =
+            testing_support::runTool(compare, {QStringLiteral("-metric"), QStringLiteral("AE"), intact, strip,
+                                               QStringLiteral("null:")});
+        EXPECT_TRUE(diff.ok()) << c.name << ": the menu bar differs from an intact start's: " << diff.why();
+        const QByteArray keep = qgetenv("GRABBO_SCREENSHOT_DIR");
+        if (!keep.isEmpty()) QFile::copy(strip, QString::fromUtf8(keep) + QStringLiteral("/damaged-settings-%1.png").arg(n));
         for (const QByteArray& l : after.split('\n'))
             EXPECT_TRUE(l.isEmpty() || l == "\r" || l.contains('\x95')) << c.name << ": " << l.toStdString();
         EXPECT_TRUE(after.endsWith("\r\n\r\n")) << c.name;
