@@ -185,8 +185,12 @@ TEST(GrabboInstances, ASecondStartHandsItsFileToTheFirstAndEnds)
     other.resize(300, 200);
     other.show();
     other.activateWindow();
-    t.restart();
-    while (t.elapsed() < 5000 && activeWindow() != other.winId()) pump(20);
+    // The window manager gives a new window the focus as it maps it, before this process has
+    // seen the map: Qt asks for the activation it was told of only then, and such a late request
+    // would take the front back from the first instance after the hand-over. So the wait is
+    // for both sides: the window manager's active window and Qt's own.
+    EXPECT_TRUE(testing_support::pumpUntil(
+        [&] { return activeWindow() == other.winId() && other.isActiveWindow(); }, 5000));
     ASSERT_EQ(activeWindow(), other.winId());
 
     // A picture of a colour nothing else on the screen has.
