@@ -12,7 +12,7 @@
 // MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
 // MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about,
 // MainWindows.cpp to the window, view and help commands and the options window, MainPlugins.cpp
-// to the plug-in items.
+// to the plug-in items, MainWallpaper.cpp to the wallpaper command.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -341,6 +341,15 @@ public:
     // A plug-in item: stops a pending delayed capture, keeps the document's pointer input
     // away, and runs the plug-in on the active picture or its floating selection.
     void mPlug_Click(int index);
+
+    // ---- the wallpaper (MainWallpaper.cpp) --------------------------------------------------
+    void connectWallpaper();
+    // The active picture, or its floating selection, becomes the desktop's wallpaper; a file
+    // that cannot be written or a desktop that does not take it is told in a box.
+    void mSetWelp_Click();
+    // The wallpaper file: Grabbo/WEB/Wallpaper/Grabbo!_Welpaper.bmp under $XDG_DATA_HOME
+    // (else ~/.local/share).
+    static QString WallpaperFile();
 
     // ---- captures (MainCapture.cpp): the commands, Tim, txtTime, TBCapture, tmrKeys ---------
     void connectCaptures();

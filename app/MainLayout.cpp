@@ -447,6 +447,7 @@ void Main::buildMenus()
     connectPlugins();
     connectDialogCommands();
     connectWindowCommands();
+    connectWallpaper();
 }
 
 controls::cPicInMenu& Main::picInMenu()

@@ -12,7 +12,12 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace document {
+
+class DocumentHost;
+class frmRis;
 
 extern vb::Integer NewIndex;
 extern vb::Integer ScaleResult;
@@ -33,6 +38,15 @@ struct RotParamsRecord {
 };
 extern RotParamsRecord RotParams;
 
+// The largest picture the drawing layer holds: a 32-bit bitmap of at most 2 GB (4 bytes a
+// pixel, a row of at most INT_MAX bytes). PictureSizeFits: whether width x height pixels fit
+// (sides of 0 fit, a negative side does not). CheckPictureSize raises error 7 (Out of memory,
+// `source` as its source) when they do not. A command checks every size it is about to make
+// (its new size, its scratch copy) before it changes anything, so that a failure leaves
+// picture, size, selection and history as they were and comes before the checkpoint.
+bool PictureSizeFits(long long width, long long height);
+void CheckPictureSize(long long width, long long height, const char* source = "frmRis");
+
 // The modal dialogs of the picture commands.
 enum class PictureDialog {
     CreateNew,          // frmCreateNew: reads NewIndex (and curPic when it is -1)
@@ -49,5 +63,20 @@ enum class PictureDialog {
 using PictureDialogShow = std::function<void(PictureDialog which, vb::Integer tip)>;
 void ShowPictureDialog(PictureDialog which, vb::Integer tip = 0);
 void setPictureDialogShow(PictureDialogShow show);
+
+// The document window a picture box belongs to (its picture `im`, or the selection inside it),
+// or null. A dialog takes it when it loads and works on that one whatever window becomes
+// active while it is up.
+frmRis* DocumentOf(QWidget* box);
+
+// Runs `place` again once the window manager has framed `window` (its outer frame is known
+// only then; a place computed from the frame before it would leave the frame partly off the
+// screen). Nothing happens when no frame comes (no window manager) or the window goes first.
+void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
+
+// The main window that creates new documents (the new-image dialog's New): the main window
+// registers itself at start and clears it when it goes; null: New creates nothing.
+void setPictureHost(DocumentHost* host);
+DocumentHost* pictureHost();
 
 } // namespace document

@@ -5,6 +5,7 @@
 #include "base/modLanguage.h"
 #include "controls/TarvelinBtn.h"
 #include "controls/picLogo.h"
+#include "document/PictureParams.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
 #include "platform/forms/Events.h"
@@ -33,14 +34,6 @@ std::function<bool(vb::Long, vb::Long)>& bufferFault()
 }
 
 bool faulted(vb::Long w, vb::Long h) { return bufferFault() && bufferFault()(w, h); }
-
-// The document window a box belongs to (its picture, or the selection inside it).
-frmRis* documentOf(QWidget* w)
-{
-    for (; w; w = w->parentWidget())
-        if (auto* d = dynamic_cast<frmRis*>(w)) return d;
-    return nullptr;
-}
 
 void showOutOfMemory() { forms::reportEventError(vb::errOutOfMemory, vb::errorDescription(vb::errOutOfMemory)); }
 
@@ -159,7 +152,7 @@ void frmBC::Form_Load()
     mkFace();
 
     target_ = curPic;
-    document_ = documentOf(curPic);
+    document_ = DocumentOf(curPic);
     if (!target_) {
         Unload();
         return;

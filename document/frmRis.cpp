@@ -88,10 +88,15 @@ frmRis* frmRis::NewDocFromTemp(DocumentHost& host)
 {
     int& top = host.DocTop();
     top += 1;
+    return NewDocAt(host, top);
+}
+
+frmRis* frmRis::NewDocAt(DocumentHost& host, int slot)
+{
     auto& docs = host.docs();
-    if (static_cast<int>(docs.size()) < top + 1) docs.resize(static_cast<size_t>(top) + 1);
+    if (static_cast<int>(docs.size()) < slot + 1) docs.resize(static_cast<size_t>(slot) + 1);
     auto* doc = new frmRis(host);
-    docs[static_cast<size_t>(top)] = doc;
+    docs[static_cast<size_t>(slot)] = doc;
     if (QMdiArea* area = host.MdiArea()) {
         QMdiSubWindow* sub = area->addSubWindow(doc);
         sub->resize(px(kDesignWidthTw), px(kDesignHeightTw));

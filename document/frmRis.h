@@ -38,6 +38,9 @@ public:
     // creates an unloaded window in docs(DocTop) inside the host's MDI area at the design size.
     // The caller then puts setcX, setcY and IndividName and shows the window.
     static frmRis* NewDocFromTemp(DocumentHost& host);
+    // The same for a given slot, DocTop unchanged: grows `docs` to hold it and creates the
+    // window there (the caller makes sure the slot is empty).
+    static frmRis* NewDocAt(DocumentHost& host, int slot);
 
     // ---- public variables (plain members: setting them loads nothing) -------------------
     bool ignoreMouse = false;
@@ -73,11 +76,11 @@ public:
     void subPromSave();
     void subUndo();
     void subRedo();
-    void subScaleXY(vb::Long width, vb::Long height);
+    void subScaleXY(int width, int height);
     void subTorm();
     void subZerk();
     void subInvert();
-    void subRAZM(vb::Integer width, vb::Integer height);
+    void subRAZM(int width, int height);
     void subBC();
     void Reload();
     void subRotate();
@@ -103,6 +106,18 @@ public:
     void placeSelection();
     // Drops the floating selection without placing it (Undo, Redo).
     void dropSelection();
+
+    // ---- steps shared by the picture commands (frmRisPicture.cpp) ----------------------
+    // `target` is this document's floating selection (`oblast`) or picture (`im`).
+    bool isSelection(const forms::PictureBox& target) const;
+    bool isPicture(const forms::PictureBox& target) const;
+    // Before a lifted selection changes size or shape: when `target` is the selection, its Tag
+    // is neither "1" nor "2" and there is an origin (selX1 <> -10), `im`'s rectangle (selX1,
+    // selY1)-(selX2, selY2), corners inclusive, becomes the secondary colour. Tag stays as it
+    // was; nothing is recorded (the change joins the history when the selection is placed).
+    void clearSelectionOrigin(forms::PictureBox& target);
+    // After a change of `target`: takeSnapshot() when it is `im`; nothing for the selection.
+    void snapshotIfPicture(forms::PictureBox& target);
 
     // This window's slot in `docs` (valid once loaded).
     int slot() const { return docIndex; }
@@ -204,6 +219,9 @@ private:
     // A lifted selection's first move, Cut or Delete: the checkpoint, and its origin in the
     // picture filled with the secondary colour; a pasted one only becomes detached.
     void detachSelection();
+    // `im`'s origin rectangle of the selection (corners inclusive) in the secondary colour,
+    // whatever pen width `im` has; nothing when the rectangle has no width or height.
+    void fillSelectionOrigin();
     // Cut (with the content put on the clipboard) and Delete: the selection goes unplaced, a
     // lifted one leaving its origin filled, and the snapshot is taken.
     void takeSelectionAway(bool toClipboard);

@@ -94,18 +94,22 @@ void frmRis::detachSelection()
     if (sel.Tag == u"1") return;
     if (sel.Tag != u"2") {
         subPromSave();
-        // The origin exactly, whatever pen width `im` was left with; a selection of no width or
-        // height has no origin to fill.
-        if (selX2 >= selX1 && selY2 >= selY1) {
-            forms::PictureBox& pic = *im_;
-            pic.setAutoRedraw(true);
-            const int width = pic.DrawWidth();
-            pic.setDrawWidth(1);
-            pic.Line(selX1, selY1, selX2, selY2, ink(host_.Clr2()), true, true);
-            pic.setDrawWidth(width);
-        }
+        fillSelectionOrigin();
     }
     sel.Tag = QStringLiteral("1");
+}
+
+void frmRis::fillSelectionOrigin()
+{
+    // The origin exactly, whatever pen width `im` was left with; a selection of no width or
+    // height has no origin to fill.
+    if (selX2 < selX1 || selY2 < selY1) return;
+    forms::PictureBox& pic = *im_;
+    pic.setAutoRedraw(true);
+    const int width = pic.DrawWidth();
+    pic.setDrawWidth(1);
+    pic.Line(selX1, selY1, selX2, selY2, ink(host_.Clr2()), true, true);
+    pic.setDrawWidth(width);
 }
 
 // ---- the selection's pointer ---------------------------------------------------------------

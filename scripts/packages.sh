@@ -10,7 +10,8 @@ GRABBO_RUN_PACKAGES=(
 # To test (on top of the above): the X server and window manager of the x11 tests, the tools
 # that drive them, the independent readers and writers the tests cross-check files with
 # (ImageMagick's extra coders hold its WMF reader, on libwmf, which the metafile player is
-# compared with; emf2svg and libEMF check and write EMF files).
+# compared with; emf2svg and libEMF check and write EMF files; gsettings with the desktop
+# schemas keeps the wallpaper setting the tests read back).
 GRABBO_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb openbox xdotool x11-utils x11-xkb-utils xclip libxrandr-dev
@@ -20,4 +21,5 @@ GRABBO_TEST_PACKAGES=(
   emf2svg libemf-dev
   poppler-utils cups cups-client
   mate-backgrounds
+  libglib2.0-bin gsettings-desktop-schemas
 )

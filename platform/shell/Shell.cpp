@@ -3,9 +3,12 @@
 #include "platform/runtime/AppPath.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace shell {
 namespace {
@@ -25,6 +28,39 @@ public:
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
         return p.startDetached();
+    }
+
+    RunResult runAndWait(const QString& program, const QStringList& args, int timeoutMs) override
+    {
+        RunResult r;
+        QProcess p;
+        p.setProgram(program);
+        p.setArguments(args);
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        p.start(QIODevice::ReadOnly);
+        if (!p.waitForStarted(timeoutMs)) {
+            // Not found or not executable; one that is slow to start is ended like a slow one.
+            if (p.state() != QProcess::NotRunning) {
+                r.started = true;
+                p.kill();
+                p.waitForFinished(1000);
+            }
+            return r;
+        }
+        r.started = true;
+        const int left = std::max(0, timeoutMs - static_cast<int>(clock.elapsed()));
+        if (!p.waitForFinished(left)) {
+            p.kill();
+            p.waitForFinished(1000);
+            return r;
+        }
+        r.finished = true;
+        r.output = p.readAllStandardOutput();
+        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
     }
 };
 
@@ -62,6 +98,12 @@ bool isOwnProgram(const QString& path)
     const QFileInfo fi(path);
     return fi.fileName().compare(QLatin1String("Grabbo.exe"), Qt::CaseInsensitive) == 0 &&
            canonical(fi.absolutePath()) == canonical(vb::programFolder());
+}
+
+RunResult RunAndWait(const QString& program, const QStringList& args, int timeoutMs)
+{
+    if (program.isEmpty()) return {};
+    return launcher().runAndWait(program, args, timeoutMs);
 }
 
 bool RunProgram(const QString& program, const QStringList& args)

@@ -1,7 +1,8 @@
 // Draws the program's pictures into the program folder's art/ folder: the toolbar button
 // pictures, the menu picture strip, the tool-button pictures, the tool pointers, the colour
 // picker's cross, the swap picture, the colour palette, the background texture, the about
-// box's background and the page buttons of the options window.
+// box's background, the page buttons of the options window, the icons of the new-image and
+// stretch dialogs and the gradient dialog's colour strip.
 //
 // Every picture is one drawing function on a 16 x 16 grid; the 13-pixel menu pieces use the
 // same functions with the grid mapped onto 13 pixels, so a command looks the same in its
@@ -1004,6 +1005,25 @@ QImage aboutBackground()
 
 } // namespace
 
+// The gradient dialog's colour strip: seven vertical bands of pure colours, opaque.
+QImage colourStrip()
+{
+    struct Band {
+        int width;
+        QRgb rgb;
+    };
+    const Band bands[] = {{21, 0xFF0000}, {20, 0x00FF00}, {20, 0x0000FF}, {20, 0xFFFF00},
+                          {20, 0x00FFFF}, {19, 0xFF00FF}, {21, 0xFFFFFF}};
+    QImage img(141, 20, QImage::Format_RGB32);
+    int x = 0;
+    for (const Band& b : bands) {
+        for (int y = 0; y < img.height(); ++y)
+            for (int i = 0; i < b.width; ++i) img.setPixel(x + i, y, 0xFF000000u | b.rgb);
+        x += b.width;
+    }
+    return img;
+}
+
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -1035,5 +1055,8 @@ int main(int argc, char** argv)
     ok &= save(palette(), dir, QStringLiteral("PicSelColor"));
     ok &= save(texture(), dir, QStringLiteral("obrBG"));
     ok &= save(aboutBackground(), dir, QStringLiteral("About"));
+    ok &= save(colourStrip(), dir, QStringLiteral("SelClr"));
+    ok &= save(icon(Named{"CreateNew", drawSetSize}, 32), dir, QStringLiteral("CreateNew"));
+    ok &= save(icon(Named{"Scale", drawStretch}, 48), dir, QStringLiteral("Scale"));
     return ok ? 0 : 1;
 }

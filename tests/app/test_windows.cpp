@@ -99,9 +99,7 @@ protected:
         const QString build = testing_support::requireBuildFolder();
         if (build.isEmpty()) return;
         ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
-        QDir().mkpath(home.file(QStringLiteral("art")));
-        for (const QString& name : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
-            QFile::copy(build + QStringLiteral("/art/") + name, home.file(QStringLiteral("art/") + name));
+        ASSERT_TRUE(home.addArt()) << "the build's pictures are needed";
     }
     void TearDown() override
     {

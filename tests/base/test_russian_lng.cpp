@@ -48,7 +48,7 @@ TEST_F(RussianLng, HeaderAndEncoding)
 TEST_F(RussianLng, EverySectionHoldsItsTexts)
 {
     const struct { const char* name; int count; } sections[] = {
-        {"Main Text", 55}, {"frmOptions", 37}, {"frmBrowse", 3}, {"frmPrint", 14}, {"frmAbout", 5},
+        {"Main Text", 56}, {"frmOptions", 37}, {"frmBrowse", 3}, {"frmPrint", 14}, {"frmAbout", 5},
         {"frmRis", 4}, {"frmCreateNew", 6}, {"frmScale", 6}, {"frmBC", 7}, {"frmZaliv", 15},
         {"frmRotate", 9}, {"FrmReg", 7}, {"frmWinPhoto", 5}, {"FrmFreeReg", 6}, {"frmOutput", 26},
     };

@@ -45,3 +45,17 @@ grabbo_test(test_rotate unit
 grabbo_test(test_frmbc offscreen
   SOURCES document/test_frmbc.cpp
   LIBS grabbo-document Qt6::Test)
+grabbo_test(test_frmrotate offscreen
+  SOURCES document/test_frmrotate.cpp
+  LIBS grabbo-document Qt6::Test)
+
+# The gradient, stretch and canvas, and new-image and set-size dialogs, driven by clicks, typed
+# keys and a hand-driven clock.
+grabbo_test(test_picture_dialogs offscreen
+  SOURCES document/test_picture_dialogs.cpp
+  LIBS grabbo-document Qt6::Test)
+# The same dialogs under a window manager: their places by the outer frame, and a preview as the
+# X server shows it.
+grabbo_test(test_picture_dialogs_x11 x11
+  SOURCES document/test_picture_dialogs_x11.cpp
+  LIBS grabbo-document X11::X11)

@@ -23,12 +23,9 @@
 
 namespace testing_support {
 
-// A new document of w x h white pixels in the main window, made the current window of its
-// MDI area.
-inline document::frmRis* openWhiteDocument(Main& m, int w = 40, int h = 30)
+// A new document of the picture in the main window, made the current window of its MDI area.
+inline document::frmRis* openDocument(Main& m, const QImage& img)
 {
-    QImage img(w, h, QImage::Format_RGB32);
-    img.fill(Qt::white);
     m.tempPic().setAutoSize(true);
     m.tempPic().setPicture(img);
     m.tempPic().setAutoSize(false);
@@ -36,6 +33,14 @@ inline document::frmRis* openWhiteDocument(Main& m, int w = 40, int h = 30)
     doc->Show();
     if (auto* sub = qobject_cast<QMdiSubWindow*>(doc->parentWidget())) m.MdiArea()->setActiveSubWindow(sub);
     return doc;
+}
+
+// A new document of w x h white pixels.
+inline document::frmRis* openWhiteDocument(Main& m, int w = 40, int h = 30)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    return openDocument(m, img);
 }
 
 class LoadedMain : public ::testing::Test {

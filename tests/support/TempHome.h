@@ -6,6 +6,7 @@
 #include "base/modLanguage.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -63,6 +64,18 @@ public:
         const QByteArray lng = builtLanguageFile();
         if (lng.isEmpty()) return false;
         write(QStringLiteral("Russian.lng"), lng);
+        return true;
+    }
+
+    // Copies the build's pictures (art/) into the folder; false when the build has none.
+    bool addArt() const
+    {
+        const QString build = buildProgramFolder();
+        const QStringList names = build.isEmpty() ? QStringList() : QDir(build + QStringLiteral("/art")).entryList(QDir::Files);
+        if (names.isEmpty()) return false;
+        QDir().mkpath(file(QStringLiteral("art")));
+        for (const QString& name : names)
+            QFile::copy(build + QStringLiteral("/art/") + name, file(QStringLiteral("art/") + name));
         return true;
     }
 

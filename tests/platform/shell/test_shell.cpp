@@ -122,3 +122,54 @@ TEST(RunProgram, AStartedProgramHasNoneOfOurStandardStreams)
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()), u"/dev/null\n/dev/null\n/dev/null\n");
 }
+
+TEST(RunAndWait, GivesExitStatusAndOutputAndEndsWhatRunsTooLong)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* what;
+        QString program;
+        QStringList args;
+        int timeoutMs;
+        bool started, finished;
+        int exitCode;
+        QByteArray output;
+    };
+    const Case cases[] = {
+        // Each argument arrives as it stands: nothing is read by a shell.
+        {"arguments", QStringLiteral("printf"), {QStringLiteral("%s|%s"), QStringLiteral("a b"), QStringLiteral("$HOME;`id`")},
+         5000, true, true, 0, "a b|$HOME;`id`"},
+        {"failure", QStringLiteral("false"), {}, 5000, true, true, 1, ""},
+        // Its standard input is empty, so a reader of it ends at once.
+        {"empty input", QStringLiteral("cat"), {}, 5000, true, true, 0, ""},
+        {"killed by a signal", QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("kill -9 $$")}, 5000, true, true,
+         -1, ""},
+        {"too slow", QStringLiteral("sleep"), {QStringLiteral("30")}, 300, true, false, -1, ""},
+        {"missing", dir.filePath(QStringLiteral("no-such-tool")), {}, 5000, false, false, -1, ""},
+        {"missing from PATH", QStringLiteral("grabbo-no-such-tool"), {}, 5000, false, false, -1, ""},
+        {"no program", QString(), {}, 5000, false, false, -1, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const shell::RunResult r = shell::RunAndWait(c.program, c.args, c.timeoutMs);
+        EXPECT_EQ(r.started, c.started);
+        EXPECT_EQ(r.finished, c.finished);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_EQ(r.output, c.output);
+        EXPECT_EQ(r.succeeded(), c.started && c.finished && c.exitCode == 0);
+    }
+}
+
+TEST(RunAndWait, GoesThroughTheLauncher)
+{
+    FakeLauncher fake;
+    fake.answer = [](const FakeLauncher::Run&) { return FakeLauncher::exited(4, "out"); };
+    const shell::RunResult r = shell::RunAndWait(QStringLiteral("tool"), {QStringLiteral("-x"), QStringLiteral("y z")}, 1234);
+    ASSERT_EQ(fake.runs.size(), 1u);
+    EXPECT_EQ(fake.runs[0].program, u"tool");
+    EXPECT_EQ(fake.runs[0].args, (QStringList{QStringLiteral("-x"), QStringLiteral("y z")}));
+    EXPECT_EQ(fake.runs[0].timeoutMs, 1234);
+    EXPECT_EQ(r.exitCode, 4);
+    EXPECT_FALSE(r.succeeded());
+    EXPECT_TRUE(fake.calls.empty());
+}
