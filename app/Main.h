@@ -12,7 +12,8 @@
 // MainCommands.cpp to the command enabling, the toolbars' commands and the hand-over reader,
 // MainStatus.cpp to the status line, MainDialogs.cpp to print, browse, full screen and about,
 // MainWindows.cpp to the window, view and help commands and the options window, MainPlugins.cpp
-// to the plug-in items, MainWallpaper.cpp to the wallpaper command.
+// to the plug-in items, MainPicture.cpp to the picture commands, MainWallpaper.cpp to the
+// wallpaper command.
 //
 // Geometry of the window itself is in twips, 15 per pixel: Left and Top with the frame, Width
 // and Height inside it.
@@ -112,7 +113,7 @@ public:
     // Save As of this document: true only when the picture was written.
     bool SaveAs(document::frmRis& document);
 
-    // ---- edit and picture commands (MainEdit.cpp) ----------------------------------------------
+    // ---- edit commands (MainEdit.cpp) ---------------------------------------------------------
     void connectEditCommands();             // the Edit menu's items
     void mUndo_Click();                     // the active document's subUndo (none: nothing)
     void mRedo_Click();                     // the active document's subRedo (none: nothing)
@@ -121,6 +122,21 @@ public:
     void mCopy_Click();                     // ... subCopy
     void mPaste_Click();                    // ... subPaste
     void mDel_Click();                      // ... subDel
+
+    // ---- picture commands (MainPicture.cpp) ---------------------------------------------------
+    // Each works on the active document's floating selection when it shows, else its picture;
+    // without an active document each does nothing.
+    void connectPictureCommands();          // the Picture menu's items (not the plug-ins, wallpaper)
+    void mScale_Click();                    // stretch by a percentage
+    void mHolstSize_Click();                // canvas size by a percentage
+    void mRazm_Click();                     // set size by typed sizes
+    void mTormash_Click();                  // flip upside down
+    void mZerk_Click();                     // mirror
+    void mRot_Click();                      // rotate
+    void mInvert_Click();                   // invert colours
+    void mBC_Click();                       // brightness and contrast
+    void mClear_Click();                    // clear, after a question
+    void mGradient_Click();                 // gradient fill
 
     // The end of the program (Exit, the orderly close). The default quits the event loop;
     // tests put their own.
@@ -379,6 +395,7 @@ private:
     bool handOver(HWND marker);
     void readStartSettings();
     void keepPlace(QPoint place, int tries);
+    void scaleCommand(vb::Integer tip);     // stretch (0) or canvas size (1)
 
     forms::Menu* addMenu(forms::Menu* parent, const QString& name, const QString& caption,
                          const QKeySequence& key = {});

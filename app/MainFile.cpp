@@ -10,6 +10,7 @@
 
 #include "base/CommonDialog.h"
 #include "base/modLanguage.h"
+#include "document/PictureParams.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
 #include "platform/forms/MsgBox.h"
@@ -175,7 +176,13 @@ void Main::addMnuRecent(const QString& file)
 
 void Main::mNew_Click()
 {
-    // The new-image dialog comes with its own issue; until then New does nothing.
+    // The slot is given out now: documents opened while the dialog is up take the ones after it,
+    // and Cancel leaves it empty.
+    Tim.setEnabled(false);
+    const vb::Integer slot = vb::CInt(static_cast<double>(DocTop()) + 1);
+    DocTop() = slot;
+    document::NewIndex = slot;
+    document::ShowPictureDialog(document::PictureDialog::CreateNew);
 }
 
 void Main::mOpen_Click()

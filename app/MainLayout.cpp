@@ -4,6 +4,7 @@
 
 #include "base/Art.h"
 #include "capture/Overlays.h"
+#include "document/PictureParams.h"
 #include "platform/forms/Handles.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -55,10 +56,13 @@ Main::Main(QWidget* parent) : QMainWindow(parent)
 {
     endProgram = [] { QCoreApplication::exit(0); };
     InitializeComponent();
+    // The new-image dialog creates its document in this window.
+    document::setPictureHost(this);
 }
 
 Main::~Main()
 {
+    if (document::pictureHost() == this) document::setPictureHost(nullptr);
     browser.reset();
     Timer1.setEnabled(false);
     tmrKeys.setEnabled(false);
@@ -444,6 +448,7 @@ void Main::buildMenus()
     mPlug = std::make_unique<forms::MenuArray>(plug0, 0);
     connectFileCommands();
     connectEditCommands();
+    connectPictureCommands();
     connectPlugins();
     connectDialogCommands();
     connectWindowCommands();

@@ -17,6 +17,8 @@ namespace document {
 
 vb::Integer NewIndex = 0;
 vb::Integer ScaleResult = -10;
+vb::Single ScalePicWidth = 5930;
+vb::Single ScalePicHeight = 3770;
 GradParamsRecord GradParams;
 RotParamsRecord RotParams;
 
@@ -48,7 +50,7 @@ void showReal(PictureDialog which, vb::Integer tip)
         if (!curPic) break;
         auto dialog = std::make_unique<frmScale>();
         dialog->tip = tip;
-        dialog->SizePic(curPic->innerWidth(), curPic->innerHeight());
+        dialog->SizePic(ScalePicWidth, ScalePicHeight);
         dialog->Run();
         dialog->Show(forms::vbModal);
         break;

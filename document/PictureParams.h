@@ -21,6 +21,11 @@ class frmRis;
 
 extern vb::Integer NewIndex;
 extern vb::Integer ScaleResult;
+// The size of frmScale's preview `Pic`, in twips, as the main window sets it before the dialog
+// is shown (the dialog's Run works with it): stretch 5930 x 3770, canvas size the picture's
+// proportions.
+extern vb::Single ScalePicWidth;
+extern vb::Single ScalePicHeight;
 
 struct GradParamsRecord {
     vb::Long Top = -10;      // 1: the colour at the start end (top or left), 0: at the far end

@@ -231,6 +231,8 @@ private:
     // The lines of a text printed on a box from (x, y) in its font and ForeColor, one line
     // height apart (the text tool on `im`, its replay on `tmp`).
     static void printLines(forms::PictureBox& box, const QString& text, vb::Long x, vb::Long y);
+    // Flip (upside down) or mirror (left to right) of curPic (frmRisPicture.cpp).
+    void mirror(bool upsideDown);
     // The history (frmRisHistory.cpp): the record of lastOp drawn onto tmp.
     void replayOntoTmp();
 

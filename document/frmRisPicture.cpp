@@ -7,6 +7,7 @@
 #include "base/API.h"
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/MsImg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/RuntimeError.h"
@@ -50,13 +51,194 @@ void frmRis::snapshotIfPicture(forms::PictureBox& target)
 
 // ---- the commands --------------------------------------------------------------------------
 
-void frmRis::subScaleXY(int, int) {}
-void frmRis::subTorm() {}
-void frmRis::subZerk() {}
-void frmRis::subInvert() {}
-void frmRis::subRAZM(int, int) {}
-void frmRis::subClearAll() {}
-void frmRis::subGradient() {}
+namespace {
+
+// The command's target: `curPic` when it is this document's picture or selection, else none.
+forms::PictureBox* targetOf(frmRis& doc)
+{
+    forms::PictureBox* t = curPic;
+    if (!t || !(doc.isPicture(*t) || doc.isSelection(*t))) return nullptr;
+    return t;
+}
+
+// Copy to scratch: `tempPic` takes the target's size and its W x H pixels at (0, 0).
+forms::PictureBox& copyToScratch(DocumentHost& host, forms::PictureBox& target)
+{
+    forms::PictureBox& scratch = host.tempPic();
+    scratch.setAutoRedraw(true);
+    scratch.setInnerSize(target.innerWidth(), target.innerHeight());
+    BitBlt(scratch.hDC(), 0, 0, target.innerWidth(), target.innerHeight(), target.hDC(), 0, 0, SRCCOPY);
+    return scratch;
+}
+
+// Surface reset: no background picture, the whole kept image in the back colour.
+void resetSurface(forms::PictureBox& target)
+{
+    target.setAutoRedraw(true);
+    target.setPicture(QImage());
+    target.Cls();
+}
+
+// Draws the W x H scratch onto the target of W x H, one source pixel for each target pixel;
+// a negative source size runs back from its last row or column (a mirror).
+void pickFromScratch(forms::PictureBox& target, int w, int h, forms::PictureBox& scratch, int sx, int sy, int sw,
+                     int sh)
+{
+    const HDC dc = target.hDC();
+    const int mode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchBlt(dc, 0, 0, w, h, scratch.hDC(), sx, sy, sw, sh, SRCCOPY);
+    SetStretchBltMode(dc, mode);
+}
+
+} // namespace
+
+void frmRis::subScaleXY(int width, int height)
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    // A side below 1 pixel leaves everything as it was.
+    if (!t || width < 1 || height < 1) return;
+    forms::PictureBox& target = *t;
+    CheckPictureSize(width, height);
+    const int oldW = target.innerWidth(), oldH = target.innerHeight();
+    CheckPictureSize(oldW, oldH); // the scratch copy
+    target.setAutoRedraw(true);
+    clearSelectionOrigin(target);
+    subPromSave();
+    forms::PictureBox& scratch = copyToScratch(host_, target);
+    // The surface is reset before the new size is set: the result is the same, and a picture of
+    // one colour takes its new size without its old pixels being copied.
+    resetSurface(target);
+    target.setInnerSize(width, height);
+    pickFromScratch(target, width, height, scratch, 0, 0, oldW, oldH);
+    target.Refresh();
+    if (isPicture(target)) {
+        takeSnapshot();
+        sizeChanged = true;
+        Form_Resize();
+    }
+}
+
+void frmRis::subRAZM(int width, int height)
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    const bool usable = width > 0 && height > 0;
+    if (usable) CheckPictureSize(width, height);
+    // A rejected size still counts as a change of the document.
+    subPromSave();
+    if (!usable) return;
+    clearSelectionOrigin(target);
+    target.setInnerSize(width, height);
+    target.setAutoRedraw(true);
+    target.Refresh();
+    if (isPicture(target)) {
+        Form_Resize();
+        sizeChanged = true;
+        takeSnapshot();
+    }
+}
+
+void frmRis::subTorm() { mirror(true); }
+
+void frmRis::subZerk() { mirror(false); }
+
+void frmRis::mirror(bool upsideDown)
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    const int w = target.innerWidth(), h = target.innerHeight();
+    CheckPictureSize(w, h); // the scratch copy
+    target.setAutoRedraw(true);
+    subPromSave();
+    forms::PictureBox& scratch = copyToScratch(host_, target);
+    resetSurface(target);
+    if (upsideDown)
+        pickFromScratch(target, w, h, scratch, 0, h - 1, w, -h);
+    else
+        pickFromScratch(target, w, h, scratch, w - 1, 0, -w, h);
+    target.Refresh();
+    if (isPicture(target)) {
+        takeSnapshot();
+        Form_Resize();
+    }
+}
+
+void frmRis::subInvert()
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    target.setAutoRedraw(true);
+    subPromSave();
+    // Every pixel of the whole picture; the target's pen and draw mode stay as they are.
+    PatBlt(target.hDC(), 0, 0, target.innerWidth(), target.innerHeight(), DSTINVERT);
+    target.Refresh();
+    snapshotIfPicture(target);
+}
+
+void frmRis::subClearAll()
+{
+    touch();
+    forms::PictureBox* t = targetOf(*this);
+    if (!t) return;
+    forms::PictureBox& target = *t;
+    subPromSave();
+    target.setBackColor(static_cast<uint32_t>(host_.Clr2()));
+    resetSurface(target);
+    target.Refresh();
+    snapshotIfPicture(target);
+}
+
+void frmRis::subGradient()
+{
+    touch();
+    // The dialog is modal, but captures and handed-over files may open documents meanwhile,
+    // and this one may close: the command keeps its document and target.
+    QPointer<frmRis> self(this);
+    QPointer<forms::PictureBox> kept(targetOf(*this));
+    if (!kept) return;
+    ShowPictureDialog(PictureDialog::Gradient);
+    if (!self || !kept) return;
+    const GradParamsRecord choice = GradParams;
+    if (choice.Top == -10) return;
+    forms::PictureBox& target = *kept;
+    const int w = target.innerWidth(), h = target.innerHeight();
+    if (choice.Transparent != 0) CheckPictureSize(w, h); // the scratch copy
+    target.setAutoRedraw(true);
+    subPromSave();
+    forms::PictureBox& scratch = host_.tempPic();
+    if (choice.Transparent != 0) {
+        scratch.setAutoRedraw(true);
+        scratch.setAutoSize(true);
+        scratch.setPicture(target.Image());
+        scratch.setAutoSize(false);
+    }
+    const uint32_t colour = static_cast<uint32_t>(choice.Color);
+    const COLOR16 r = static_cast<COLOR16>((colour & 0xFF) << 8);
+    const COLOR16 g = static_cast<COLOR16>(((colour >> 8) & 0xFF) << 8);
+    const COLOR16 b = static_cast<COLOR16>(((colour >> 16) & 0xFF) << 8);
+    TRIVERTEX ends[2] = {{0, 0, 0, 0, 0, 0}, {w, h, 0, 0, 0, 0}};
+    TRIVERTEX& chosen = choice.Top == 1 ? ends[0] : ends[1];
+    chosen.Red = r;
+    chosen.Green = g;
+    chosen.Blue = b;
+    GRADIENT_RECT rect{0, 1};
+    GradientFill(target.hDC(), ends, 2, &rect, 1, choice.Vertical != 0 ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
+    target.Refresh();
+    if (choice.Transparent != 0) {
+        API::AlphaBlendPic(target.hDC(), 0, 0, w, h, scratch.hDC(), 0, 0, w, h, choice.Alpha);
+        scratch.setPicture(QImage());
+        scratch.Cls();
+    }
+    target.Refresh();
+    snapshotIfPicture(target);
+}
 
 // After brightness and contrast were painted onto `im` (the dialog took the checkpoint).
 void frmRis::subBC()

@@ -166,28 +166,12 @@ void frmScale::centre() { Move((API::VirtScreenWidth(1) - Width()) / 2, (API::Vi
 
 void frmScale::Form_Activate() { API::PaintBack(*this); }
 
-QSizeF frmScale::PicSizeFor(vb::Integer tip, vb::Long width, vb::Long height)
+void frmScale::SizePic(double width, double height)
 {
-    double w = 5930, h = 3770;
-    if (tip == 1 && width > 0 && height > 0) {
-        if (height > width) {
-            h = 4500;
-            w = static_cast<double>(width) * 4500 / height;
-        } else {
-            w = 6500;
-            h = static_cast<double>(height) * 6500 / width;
-        }
-    }
-    // One pixel inside the fixed border at least (a 1 x 5000 picture would give none).
-    const double least = forms::pixelsToTwips(1 + 2 * 2);
-    return {std::max(w, least), std::max(h, least)};
-}
-
-void frmScale::SizePic(vb::Long width, vb::Long height)
-{
-    const QSizeF s = PicSizeFor(tip, width, height);
-    Pic()->setWidth(s.width());
-    ui_->Pic->setHeight(s.height());
+    // A 1 x 5000 picture would give a box with nothing inside its border.
+    const double least = forms::pixelsToTwips(1 + 2 * Pic()->borderPixels());
+    ui_->Pic->setWidth(std::max(width, least));
+    ui_->Pic->setHeight(std::max(height, least));
 }
 
 void frmScale::Run()

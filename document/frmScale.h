@@ -11,7 +11,6 @@
 #include "platform/runtime/VbTypes.h"
 
 #include <QPointer>
-#include <QSizeF>
 #include <memory>
 
 class QLabel;
@@ -37,12 +36,9 @@ public:
     // 0: stretch, 1: canvas size.
     vb::Integer tip = 0;
 
-    // The size of the preview box `Pic` in twips for a target of width x height pixels: the
-    // stretch preview 5930 x 3770; the canvas preview with the target's proportions, 6500 wide
-    // (4500 high when the target is taller than wide). Never below one pixel inside the border.
-    static QSizeF PicSizeFor(vb::Integer tip, vb::Long width, vb::Long height);
-    // Sizes `Pic` by that rule for the current tip.
-    void SizePic(vb::Long width, vb::Long height);
+    // Sizes the preview box `Pic` (twips, as the main window computes it: ScalePicWidth and
+    // ScalePicHeight), keeping at least one pixel inside its border each way.
+    void SizePic(double width, double height);
 
     // Prepares the dialog for the current tip on `curPic`: ScaleResult -10, the captions, the
     // thumbnail (canvas size), the place in the middle of the virtual screen, the first preview,

@@ -99,14 +99,22 @@ TgaImage decodeTga(const uint8_t* data, size_t size)
     }
     img.width = width;
     img.height = height;
+    // The statuses below size the picture box from the header alone, before any pixel is read:
+    // a claim larger than 256 x 256 pixels must be one the rest of the file could fill at the
+    // run-length form's best ratio (one packet for each 128 pixels of a row), as the claim of
+    // a picture that is drawn must; otherwise the file is refused.
+    const uint64_t packetBytes = 1 + static_cast<uint64_t>(std::max(depth / 8, 1));
+    const bool unfillable = static_cast<uint64_t>(width) * height > 65536 &&
+                            static_cast<uint64_t>(height) * ((width + 127) / 128) * packetBytes > r.left();
+    auto sized = [&](TgaImage::Status s) {
+        img.status = unfillable ? TgaImage::Refused : s;
+        return img;
+    };
 
     // The palette: the map's entries, or 64 levels of grey.
     uint32_t palette[256];
     if (!map.empty()) {
-        if (depth > 8) {
-            img.status = TgaImage::MapTooDeep;
-            return img;
-        }
+        if (depth > 8) return sized(TgaImage::MapTooDeep);
         for (int i = 0; i < 256; ++i) {
             const size_t at = static_cast<size_t>(i) * entryBytes;
             // An entry the map does not hold whole is black.
@@ -116,15 +124,9 @@ TgaImage decodeTga(const uint8_t* data, size_t size)
         for (int i = 0; i < 256; ++i) palette[i] = rgb(i / 4, i / 4, i / 4);
     }
 
-    if (type != 1 && type != 2 && type != 9 && type != 10) {
-        img.status = TgaImage::NoPixelData;
-        return img;
-    }
+    if (type != 1 && type != 2 && type != 9 && type != 10) return sized(TgaImage::NoPixelData);
     const int bpp = depth / 8;
-    if ((type == 1 || type == 2) && width * bpp > 32767) {
-        img.status = TgaImage::RowOverflow;
-        return img;
-    }
+    if ((type == 1 || type == 2) && width * bpp > 32767) return sized(TgaImage::RowOverflow);
 
     // The claimed picture must be one the file can supply: exactly for raw rows, and at the
     // best ratio of the run-length form (one packet of 1 + bpp bytes for each 128 pixels of a

@@ -21,6 +21,7 @@ namespace forms {
 namespace {
 
 const QString kSource = QStringLiteral("LoadPicture");
+constexpr qint64 kMaxPixels = qint64(1) << 27;
 
 uint16_t le16(const QByteArray& b, int at)
 {
@@ -51,6 +52,128 @@ QImage expandIndexed(const QImage& src)
         }
     }
     return out;
+}
+
+// A colour table of `have` entries (3 bytes each in a GIF file, 4 in a bitmap) filled up to
+// `want` entries with black.
+QByteArray fullTable(const QByteArray& table, int entryBytes, int want)
+{
+    QByteArray out = table;
+    out.append(QByteArray(want * entryBytes - table.size(), '\0'));
+    return out;
+}
+
+// A GIF file whose global table and every local table hold 256 entries, those the file does
+// not give black, so that the decoder finds a colour for every index a frame may use (it
+// would make an index beyond a short table transparent, or read one entry past it). A file
+// without a global table gets an all-black one. The data of the frames stays as it is; a file
+// that ends early, or that holds a block of no known kind, keeps the rest of its bytes as
+// they stand for the decoder to judge.
+QByteArray gifWithFullTables(const QByteArray& in)
+{
+    if (in.size() < 13 || !(in.startsWith("GIF87a") || in.startsWith("GIF89a"))) return in;
+    const auto byteAt = [&](qsizetype i) { return static_cast<uint8_t>(in[i]); };
+    QByteArray out = in.left(13);
+    qsizetype pos = 13;
+    const uint8_t screenFlags = byteAt(10);
+    if (screenFlags & 0x80) {
+        const qsizetype n = qsizetype(2) << (screenFlags & 7);
+        if (pos + n * 3 > in.size()) return in;
+        out += fullTable(in.mid(pos, n * 3), 3, 256);
+        pos += n * 3;
+    } else {
+        out += fullTable(QByteArray(), 3, 256);
+    }
+    out[10] = static_cast<char>(screenFlags | 0x87);
+    // Sub-blocks from `pos` up to and with their terminator; false when the file ends first.
+    const auto copyBlocks = [&]() {
+        while (pos < in.size()) {
+            const qsizetype len = byteAt(pos);
+            if (pos + 1 + len > in.size()) return false;
+            out += in.mid(pos, 1 + len);
+            pos += 1 + len;
+            if (len == 0) return true;
+        }
+        return false;
+    };
+    while (pos < in.size()) {
+        const uint8_t kind = byteAt(pos);
+        if (kind == 0x21 && pos + 2 <= in.size()) {
+            out += in.mid(pos, 2);
+            pos += 2;
+            if (!copyBlocks()) break;
+        } else if (kind == 0x2C && pos + 10 <= in.size()) {
+            const uint8_t flags = byteAt(pos + 9);
+            out += in.mid(pos, 9);
+            pos += 10;
+            if (flags & 0x80) {
+                const qsizetype n = qsizetype(2) << (flags & 7);
+                if (pos + n * 3 > in.size()) {
+                    pos -= 10;
+                    out.chop(9);
+                    break;
+                }
+                out += static_cast<char>(flags | 0x07);
+                out += fullTable(in.mid(pos, n * 3), 3, 256);
+                pos += n * 3;
+            } else {
+                out += static_cast<char>(flags);
+            }
+            if (pos >= in.size()) break;
+            out += in[pos++]; // the LZW code size
+            if (!copyBlocks()) break;
+        } else {
+            break; // the trailer, or what the decoder is to refuse
+        }
+    }
+    return out + in.mid(pos);
+}
+
+uint32_t le32(const QByteArray& b, qsizetype at)
+{
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
+           uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+void putLe32(QByteArray& b, qsizetype at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>(v >> (8 * i));
+}
+
+// An icon or cursor file whose indexed bitmaps (1, 4 and 8 bits) hold their whole colour
+// table, the entries the file does not give black (the decoder would make an index beyond a
+// short table transparent). The directory's sizes and offsets follow the longer images; PNG
+// images and anything the directory does not describe soundly stay as they are.
+QByteArray iconWithFullTables(const QByteArray& in)
+{
+    const int count = le16(in, 4);
+    const qsizetype dirEnd = 6 + qsizetype(count) * 16;
+    if (count < 1 || dirEnd > in.size()) return in;
+    QByteArray out = in.left(dirEnd);
+    bool changed = false;
+    for (int i = 0; i < count; ++i) {
+        const qsizetype entry = 6 + qsizetype(i) * 16;
+        const uint32_t size = le32(in, entry + 8), offset = le32(in, entry + 12);
+        if (offset < dirEnd || offset > uint64_t(in.size()) || size > uint64_t(in.size()) - offset) return in;
+        QByteArray image = in.mid(offset, size);
+        if (image.size() >= 40 && le32(image, 0) == 40) {
+            const int bits = le16(image, 14);
+            const uint32_t used = le32(image, 32);
+            if (bits == 1 || bits == 4 || bits == 8) {
+                const uint32_t full = 1u << bits;
+                const uint32_t have = used == 0 || used > full ? full : used;
+                if (have < full && 40 + qsizetype(have) * 4 <= image.size()) {
+                    image = image.left(40) + fullTable(image.mid(40, have * 4), 4, int(full)) + image.mid(40 + have * 4);
+                    putLe32(image, 32, 0);
+                    changed = true;
+                }
+            }
+        }
+        putLe32(out, entry + 8, static_cast<uint32_t>(image.size()));
+        putLe32(out, entry + 12, static_cast<uint32_t>(out.size()));
+        out += image;
+    }
+    return changed ? out : in;
 }
 
 gdi::PicturePtr bitmapPicture(const QImage& indexedOrNot)
@@ -122,7 +245,7 @@ gdi::PicturePtr LoadPicture(const QString& file, QSize fit, QSize* fullSize)
     const bool iconFile = bytes.size() >= 22 && le16(bytes, 0) == 0 && (le16(bytes, 2) == 1 || le16(bytes, 2) == 2) &&
                           le16(bytes, 4) >= 1;
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(iconFile ? iconWithFullTables(bytes) : gifWithFullTables(bytes));
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, iconFile ? QByteArray("ico") : QByteArray());
     reader.setDecideFormatFromContent(!iconFile);
@@ -131,17 +254,26 @@ gdi::PicturePtr LoadPicture(const QString& file, QSize fit, QSize* fullSize)
         if (fmt != "bmp" && fmt != "jpeg" && fmt != "gif" && fmt != "dib") invalid();
     }
     const QSize full = reader.size();
+    // The largest picture loaded: with the copies a load makes (32-bit expansion, the white
+    // ground, the bitmap) it stays within a few times 512 MB, whatever a header claims.
+    if (full.isValid() && qint64(full.width()) * full.height() > kMaxPixels) invalid();
+    bool scaled = false;
     if (fit.isValid() && !iconFile && full.isValid() && reader.supportsOption(QImageIOHandler::ScaledSize) &&
         (full.width() > fit.width() || full.height() > fit.height())) {
         // The file's proportions fitted into the box (rounded up): no smaller than the picture
         // a caller scales to fit there.
         const double k = std::min(double(fit.width()) / full.width(), double(fit.height()) / full.height());
         const QSize reduced(std::max(1, int(std::ceil(full.width() * k))), std::max(1, int(std::ceil(full.height() * k))));
-        if (reduced.width() < full.width() && reduced.height() < full.height()) reader.setScaledSize(reduced);
+        if (reduced.width() < full.width() && reduced.height() < full.height()) {
+            reader.setScaledSize(reduced);
+            scaled = true;
+        }
     }
     QImage img;
-    if (!reader.read(&img) || img.isNull()) invalid();
-    if (fullSize) *fullSize = full.isValid() && !iconFile ? full : img.size();
+    if (!reader.read(&img) || img.isNull() || qint64(img.width()) * img.height() > kMaxPixels) invalid();
+    // The size a reader announces may differ from the picture it gives (a GIF frame smaller
+    // than its screen): only a reduced decode reports the announced one.
+    if (fullSize) *fullSize = scaled ? full : img.size();
 
     gdi::PicturePtr pic;
     if (iconFile) {

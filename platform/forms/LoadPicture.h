@@ -12,7 +12,8 @@ namespace forms {
 // not its name; transparent pixels are shown over white), an icon picture for ICO files and a
 // cursor picture, with the hot spot of its own header, for CUR files.
 // An empty name gives an empty picture (nullptr). A missing file raises 53, a folder or an
-// unreadable file 75, a file larger than 1 GB or one no reader takes 481 (invalid picture).
+// unreadable file 75, a file larger than 1 GB, a picture of more than 2^27 pixels (134
+// million) or one no reader takes 481 (invalid picture).
 gdi::PicturePtr LoadPicture(const QString& file);
 
 // The same with a size hint: a decoder that can decode at a reduced size (JPEG) gives the

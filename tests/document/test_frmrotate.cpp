@@ -167,6 +167,32 @@ TEST_F(RotateDialog, TheTypedAngleIsHeldToZeroTo359AndTakesOnlyDigits)
     }
 }
 
+TEST_F(RotateDialog, TheStepButtonsStopAtTheEnds)
+{
+    auto d = openDialog();
+    choose(*d, 2);
+    controls::TextScr* spin = d->ProizvR();
+    // The up button right of the box, the down button at the control's right end.
+    const QPoint up(spin->teLeftTw() / 15 + spin->teWidthTw() / 15 + 4, spin->height() / 2);
+    const QPoint down(spin->width() - 3, spin->height() / 2);
+    auto step = [&](QPoint at) {
+        QTest::mousePress(spin, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(spin, Qt::LeftButton, {}, at);
+    };
+    type(*d, QStringLiteral("358"));
+    step(up);
+    EXPECT_EQ(spin->Text(), QStringLiteral("359"));
+    step(up);
+    EXPECT_EQ(spin->Text(), QStringLiteral("359")) << "no step past 359";
+    type(*d, QStringLiteral("1"));
+    step(down);
+    EXPECT_EQ(spin->Text(), QStringLiteral("0"));
+    step(down);
+    EXPECT_EQ(spin->Text(), QStringLiteral("0")) << "no step below 0";
+    click(d->btnOK());
+    EXPECT_EQ(RotParams.Angle, 0.0);
+}
+
 TEST_F(RotateDialog, CancelAndTheCloseBoxLeaveTheCancelValueAndTheAngle)
 {
     for (bool closeBox : {false, true}) {

@@ -232,7 +232,15 @@ protected:
         curPic = &target;
         auto d = std::make_unique<frmScale>();
         d->tip = tip;
-        d->SizePic(target.innerWidth(), target.innerHeight());
+        // The main window's sizes: the stretch preview fixed, the canvas preview with the
+        // picture's proportions.
+        const double w = target.innerWidth(), h = target.innerHeight();
+        if (tip == 0)
+            d->SizePic(5930, 3770);
+        else if (h > w)
+            d->SizePic(w * 4500 / h, 4500);
+        else
+            d->SizePic(6500, h * 6500 / w);
         d->Run();
         d->Show(forms::vbModeless);
         d->Ch()->setValue(percent);
@@ -311,29 +319,22 @@ TEST_F(ScaleDialog, CancelAndTheCloseBoxGiveMinusTen)
     }
 }
 
-TEST_F(ScaleDialog, PreviewBoxSizes)
+TEST_F(ScaleDialog, AThinPictureStillHasAPreviewAndAThumbnail)
 {
-    struct Case {
-        vb::Integer tip;
-        int w, h;
-        double pw, ph;
-    };
-    const Case cases[] = {
-        {0, 100, 200, 5930, 3770}, {1, 6500, 6500, 6500, 6500}, {1, 100, 200, 2250, 4500},
-        {1, 300, 100, 6500, 6500.0 / 3}, {1, 1, 5000, 75, 4500}, {1, 5000, 1, 6500, 75},
-    };
-    for (const Case& c : cases) {
-        const QSizeF s = frmScale::PicSizeFor(c.tip, c.w, c.h);
-        EXPECT_DOUBLE_EQ(s.width(), c.pw) << c.tip << " " << c.w << "x" << c.h;
-        EXPECT_DOUBLE_EQ(s.height(), c.ph) << c.tip << " " << c.w << "x" << c.h;
+    // A preview box and a thumbnail of a pixel or more each way, and the new canvas in them.
+    for (QSize size : {QSize(1, 5000), QSize(5000, 1)}) {
+        open(distinct(size.width(), size.height()));
+        auto d = run(im(), 1, 100);
+        EXPECT_GE(d->Pic()->innerWidth(), 1) << size.width();
+        EXPECT_GE(d->Pic()->innerHeight(), 1) << size.width();
+        EXPECT_GE(d->tmp()->innerWidth(), 1) << size.width();
+        EXPECT_GE(d->tmp()->innerHeight(), 1) << size.width();
+        EXPECT_TRUE(d->btnOK()->Enabled()) << size.width();
+        const QImage p = shown(d->Pic()), t = shown(d->tmp());
+        EXPECT_EQ(p.pixel(0, 0), t.pixel(0, 0)) << size.width();
+        EXPECT_GE(qBlue(t.pixel(0, 0)), 100) << "a pixel of the picture: " << size.width();
+        close();
     }
-    // A thin picture still has a preview and a thumbnail of a pixel or more.
-    open(distinct(1, 500));
-    auto d = run(im(), 1, 100);
-    EXPECT_GE(d->Pic()->innerWidth(), 1);
-    EXPECT_GE(d->tmp()->innerWidth(), 1);
-    EXPECT_GE(d->tmp()->innerHeight(), 1);
-    EXPECT_TRUE(d->btnOK()->Enabled());
 }
 
 TEST_F(ScaleDialog, StretchPreviewAtHalfShowsEveryOtherPixel)
@@ -595,6 +596,73 @@ TEST_F(CreateNewDialog, SetSizeOffersThePicturesSizeAndTheStretchBox)
     auto n = openNew();
     EXPECT_EQ(d->height() - n->height(), forms::twipsToPixels(195)) << "New has no stretch box";
     EXPECT_EQ(d->btnOK()->y() - n->btnOK()->y(), forms::twipsToPixels(195));
+}
+
+TEST_F(CreateNewDialog, SetSizeStretchesOrExtendsThePictureItWasOpenedOn)
+{
+    const QImage pic = distinct(5, 3);
+    document::frmRis& first = open(pic);
+    auto d = openSetSize(first.im());
+    document::frmRis* other = host.newDocument(distinct(4, 4)); // a capture while the dialog is up
+    type(d->cX(), QStringLiteral("10"));
+    type(d->cY(), QStringLiteral("6"));
+    QTest::mouseClick(d->chkScale(), Qt::LeftButton);
+    ASSERT_TRUE(d->chkScale()->isChecked());
+    click(d->btnOK());
+    EXPECT_FALSE(d->isLoaded());
+    EXPECT_EQ(boxes.count(), 0u);
+    const QImage stretched = first.im().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(stretched.size(), QSize(10, 6));
+    int wrong = 0;
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 10; ++x) wrong += stretched.pixel(x, y) != pic.pixel(x / 2, y / 2);
+    EXPECT_EQ(wrong, 0) << "2 x 2 blocks of the old pixels";
+    EXPECT_TRUE(first.bIsEdit);
+    EXPECT_EQ(other->im().Image().size(), QSize(4, 4)) << "the active document is not the one";
+    EXPECT_FALSE(other->bIsEdit);
+    EXPECT_EQ(setting("cX"), QStringLiteral("10"));
+
+    // Unticked: the canvas is cut at the bottom and grows at the right in the secondary colour.
+    auto e = openSetSize(first.im());
+    type(e->cX(), QStringLiteral("12"));
+    type(e->cY(), QStringLiteral("4"));
+    click(e->btnOK());
+    const QImage canvas = first.im().Image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(canvas.size(), QSize(12, 4));
+    wrong = 0;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 12; ++x) wrong += canvas.pixel(x, y) != (x < 10 ? stretched.pixel(x, y) : rgb(kSecondary));
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(CreateNewDialog, SetSizeOnADocumentThatClosedOrCannotHoldTheSize)
+{
+    const QImage pic = distinct(5, 3);
+    open(pic);
+    // Too large for the drawing layer: the document refuses before it changes anything; the
+    // texts stay typed in the settings, as written before the call.
+    auto d = openSetSize(im());
+    type(d->cX(), QStringLiteral("1e5"));
+    type(d->cY(), QStringLiteral("1e5"));
+    QTest::mouseClick(d->chkScale(), Qt::LeftButton);
+    click(d->btnOK());
+    ASSERT_EQ(boxes.count(), 1u);
+    EXPECT_EQ(boxes.last().prompt, text("frmCreateNew", 5));
+    EXPECT_TRUE(d->isLoaded());
+    EXPECT_EQ(differingPixels(picture(), pic), 0);
+    EXPECT_FALSE(doc->bIsEdit);
+    EXPECT_FALSE(doc->CANU);
+    EXPECT_EQ(setting("cX"), QStringLiteral("1e5"));
+    d->Unload();
+
+    // Closed while the dialog was up: OK closes the dialog and touches nothing.
+    auto e = openSetSize(im());
+    close();
+    boxes.clear();
+    type(e->cX(), QStringLiteral("8"));
+    click(e->btnOK());
+    EXPECT_FALSE(e->isLoaded());
+    EXPECT_EQ(boxes.count(), 0u);
 }
 
 TEST_F(CreateNewDialog, CentredOnThePointerAndWholeOnTheScreen)

@@ -89,7 +89,7 @@ TEST_F(DialogsOnX11, CanvasPreviewOnTheScreen)
     curPic = &im();
     frmScale d;
     d.tip = 1;
-    d.SizePic(90, 60);
+    d.SizePic(6500, 6500.0 * 60 / 90);
     d.Run();
     d.Show(forms::vbModeless);
     ASSERT_TRUE(framed(d));

@@ -48,6 +48,16 @@ grabbo_test(test_frmbc offscreen
 grabbo_test(test_frmrotate offscreen
   SOURCES document/test_frmrotate.cpp
   LIBS grabbo-document Qt6::Test)
+# The rotate command of a document, scripted and with the real dialog.
+grabbo_test(test_frmris_rotate offscreen
+  SOURCES document/test_frmris_rotate.cpp
+  LIBS grabbo-document Qt6::Test)
+
+# The picture commands of a document (stretch, canvas size, flip, mirror, invert, clear, gradient)
+# on its picture and on both kinds of selection, against a fake main window.
+grabbo_test(test_frmris_picture offscreen
+  SOURCES document/test_frmris_picture.cpp
+  LIBS grabbo-document)
 
 # The gradient, stretch and canvas, and new-image and set-size dialogs, driven by clicks, typed
 # keys and a hand-driven clock.
@@ -59,3 +69,7 @@ grabbo_test(test_picture_dialogs offscreen
 grabbo_test(test_picture_dialogs_x11 x11
   SOURCES document/test_picture_dialogs_x11.cpp
   LIBS grabbo-document X11::X11)
+# Brightness and contrast, then a quarter turn, in the main window on an X server.
+grabbo_test(test_adjust_rotate_x11 x11
+  SOURCES document/test_adjust_rotate_x11.cpp
+  LIBS grabbo-app)

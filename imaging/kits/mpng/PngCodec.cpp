@@ -56,6 +56,23 @@ struct Work {
 // Deflate cannot pack more than about 1032 bytes into one; rows need their filter byte.
 constexpr uint64_t kBestRatio = 1032;
 
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// The data of every chunk up to IEND must fit in the bytes the file has left: libpng sizes a
+// chunk's buffer by its length field before reading it, so a small file claiming a 2 GB text
+// chunk would otherwise be allocated in full before the short read is noticed.
+bool chunksFitFile(const uint8_t* data, size_t size)
+{
+    size_t at = 8;
+    while (at <= size && size - at >= 8) { // (a last chunk may lack its CRC: `at` passes the end)
+        const uint64_t length = be32(data + at);
+        if (length > 0x7FFFFFFFu || length > size - at - 8) return false;
+        if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
+        at += static_cast<size_t>(length) + 12;
+    }
+    return true; // a file cut between chunks ends in libpng's own read error
+}
+
 } // namespace
 
 bool decode(const uint8_t* data, size_t size, Picture& out, std::string* error)
@@ -63,6 +80,10 @@ bool decode(const uint8_t* data, size_t size, Picture& out, std::string* error)
     out = Picture();
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
         if (error) *error = "not a PNG file";
+        return false;
+    }
+    if (!chunksFitFile(data, size)) {
+        if (error) *error = "chunk longer than the file";
         return false;
     }
     ErrorState err;
@@ -84,6 +105,12 @@ bool decode(const uint8_t* data, size_t size, Picture& out, std::string* error)
         *pic = Picture();
         return false;
     }
+    // A limit libpng finds exceeded (chunk size, cache) ends the read instead of a warning.
+    png_set_benign_errors(png, 0);
+    // The ancillary chunks the decoder has no use for are passed over unread, so that a
+    // flaw in one of them (an odd colour profile, a bad date) does not refuse the picture.
+    // (-1: every ancillary chunk but tRNS, and unknown ones.)
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_user_limits(png, 65535, 65535);
     png_set_chunk_cache_max(png, 1000);
     png_set_chunk_malloc_max(png, 16u << 20);

@@ -77,6 +77,21 @@ bool inflateAll(const uint8_t* in, size_t inLen, uint8_t* out, size_t outLen)
 
 int samplesPerRow(int width, int depth) { return depth == 1 ? (width + 7) / 8 : width * (depth / 8); }
 
+// Whether `bytes` of channel data in a compression can fill a plane of `rows` rows of
+// `rowBytes` bytes: raw rows need every byte; packed rows their 2-byte counts and at least one
+// packet of 2 bytes for each 128 bytes of a row; deflated data at most the best ratio of
+// deflate. A claim beyond that is refused before its plane or picture is allocated.
+bool canFill(uint64_t bytes, int compression, uint64_t rowBytes, uint64_t rows)
+{
+    switch (compression) {
+    case 0: return rowBytes * rows <= bytes;
+    case 1: return rows * (2 + 2 * ((rowBytes + 127) / 128)) <= bytes;
+    case 2:
+    case 3: return rowBytes * rows <= bytes * 1032 + 64;
+    default: return true; // refused when it is drawn
+    }
+}
+
 // One plane of width x height samples (bytes per sample by depth) from a channel block:
 // compression 0 raw, 1 RLE (row byte counts first), 2 ZIP, 3 ZIP with prediction.
 bool decodePlane(const uint8_t* data, size_t size, int compression, int width, int height, int depth,
@@ -282,12 +297,25 @@ int32_t parseInto(const uint8_t* data, size_t size, Document& doc)
                 doc.layers.push_back(std::move(L));
             }
             // The channel data follows the records, layer after layer, channel after channel.
+            const int need = neededChannels(doc.mode);
             for (Layer& L : doc.layers) {
+                bool drawn = false;
+                const int64_t w = L.rect.width(), h = L.rect.height();
+                bool fillable = w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) <= kMaxPixels;
+                const uint64_t rowBytes = w > 0 && w <= 0x7FFFFFFF ? uint64_t(samplesPerRow(static_cast<int>(w), doc.depth)) : 0;
                 for (Channel& ch : L.channels) {
                     ch.offset = r.pos();
                     r.skip(ch.length);
                     if (!r.ok()) return Corrupt;
+                    if (ch.id < -1 || ch.id >= need || ch.length < 2 || w <= 0 || h <= 0) continue;
+                    drawn = true;
+                    const int compression = (data[ch.offset] << 8) | data[ch.offset + 1];
+                    if (!canFill(ch.length - 2, compression, rowBytes, uint64_t(h))) fillable = false;
                 }
+                // A layer whose channels cannot fill its rectangle (or that has none to draw, or
+                // that is larger than the largest picture) has no picture: its rectangle is
+                // made empty, so no one sizes a buffer by it.
+                if (!drawn || !fillable) L.rect = Rect{L.rect.left, L.rect.top, L.rect.left, L.rect.top};
             }
         }
         r.seek(infoAt);
@@ -297,6 +325,19 @@ int32_t parseInto(const uint8_t* data, size_t size, Document& doc)
     r.skip(lmLen);
     if (!r.ok()) return Corrupt;
     doc.mergedOffset = r.left() >= 2 ? r.pos() : 0;
+    if (doc.mergedOffset) {
+        // The merged image's planes (all channels' counts first for packed rows) must be ones
+        // the rest of the file can fill.
+        const size_t at = r.pos();
+        const int compression = (data[at] << 8) | data[at + 1];
+        const uint64_t rowBytes = uint64_t(samplesPerRow(doc.width, doc.depth));
+        const uint64_t left = size - at - 2;
+        const uint64_t planes = uint64_t(neededChannels(doc.mode));
+        const bool fits = compression == 1
+            ? uint64_t(doc.height) * doc.channels * 2 + planes * uint64_t(doc.height) * 2 * ((rowBytes + 127) / 128) <= left
+            : canFill(left, compression, rowBytes, uint64_t(doc.height) * planes);
+        if (!fits) return Corrupt;
+    }
     return Ok;
 }
 

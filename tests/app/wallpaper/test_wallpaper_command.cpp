@@ -11,10 +11,10 @@
 #include "tests/support/FakeLauncher.h"
 #include "tests/support/Files.h"
 #include "tests/support/LoadedMain.h"
+#include "tests/support/Tools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,22 +42,21 @@ QImage fixture(int w = 5, int h = 3, int seed = 0)
 // ImageMagick's word on a file: "<format> <width>x<height>", and its pixels.
 QString identify(const QString& file)
 {
-    QProcess p;
-    p.start(QStringLiteral("identify"), {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), file});
-    p.waitForFinished(20000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const QString tool = testing_support::imageMagick(QStringLiteral("identify"));
+    if (tool.isEmpty()) return {};
+    const testing_support::ToolRun r = testing_support::runTool(tool, {QStringLiteral("-format"), QStringLiteral("%m %wx%h"), file});
+    return QString::fromUtf8(r.out).trimmed();
 }
 QImage magickPixels(const QString& file, int w, int h)
 {
-    QProcess p;
-    p.start(QStringLiteral("convert"), {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")});
-    p.waitForFinished(20000);
-    const QByteArray rgb = p.readAllStandardOutput();
+    const QString tool = testing_support::imageMagick();
+    if (tool.isEmpty()) return {};
+    const QByteArray rgb =
+        testing_support::runTool(tool, {file, QStringLiteral("-depth"), QStringLiteral("8"), QStringLiteral("rgb:-")}).out;
     if (rgb.size() != qsizetype(w) * h * 3) return {};
     QImage img(w, h, QImage::Format_RGB32);
     for (int i = 0; i < w * h; ++i)
-        img.setPixel(i % w, i / w,
-                     qRgb(uchar(rgb[3 * i]), uchar(rgb[3 * i + 1]), uchar(rgb[3 * i + 2])));
+        img.setPixel(i % w, i / w, qRgb(uchar(rgb[3 * i]), uchar(rgb[3 * i + 1]), uchar(rgb[3 * i + 2])));
     return img;
 }
 

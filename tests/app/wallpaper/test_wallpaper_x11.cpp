@@ -10,11 +10,11 @@
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/TempRegistry.h"
+#include "tests/support/Tools.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ using namespace testing_support;
 
 namespace {
 
-bool xdo(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
+bool xdo(const QStringList& args) { return runTool(QStringLiteral("xdotool"), args).ok(); }
 
 // Dark at the top, light at the bottom, a colour ramp across.
 QImage picture()
@@ -43,6 +43,7 @@ QImage picture()
 
 TEST(WallpaperX11, ShiftF12PutsThePictureOnTheRoot)
 {
+    if (requireTool(QStringLiteral("xdotool")).isEmpty()) return;
     sound::setOutput(sound::Output::Silent);
     TempHome home;
     TempRegistry reg;
@@ -93,15 +94,7 @@ TEST(WallpaperX11, ShiftF12PutsThePictureOnTheRoot)
     const QByteArray shots = qgetenv("GRABBO_SCREENSHOT_DIR");
     if (!shots.isEmpty()) root.save(QString::fromUtf8(shots) + QStringLiteral("/wallpaper.png"));
     ASSERT_EQ(root.size(), QSize(w, h));
-    const int ox = (w - 640) / 2, oy = (h - 400) / 2;
-    int wrong = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const bool inside = x >= ox && x < ox + 640 && y >= oy && y < oy + 400;
-            const QRgb want = inside ? pic.pixel(x - ox, y - oy) & 0xFFFFFF : 0;
-            wrong += (root.pixel(x, y) & 0xFFFFFF) != want;
-        }
-    EXPECT_EQ(wrong, 0) << "pixels of the root that are not the picture on black";
+    EXPECT_EQ(pixelsOffCentredPicture(root, pic), 0) << "pixels of the root that are not the picture on black";
 
     for (auto& doc : m->docs())
         if (doc) {

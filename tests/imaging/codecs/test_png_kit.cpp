@@ -6,6 +6,7 @@
 
 #include "PngBuilder.h"
 #include "tests/support/Errors.h"
+#include "tests/support/MemoryCap.h"
 
 #include <png.h>
 
@@ -207,6 +208,68 @@ TEST(PngDecode, CorruptFilesAreRefused)
         EXPECT_FALSE(mpng::decode(c.data(), c.size(), p));
         EXPECT_TRUE(p.rows.empty());
     }
+}
+
+// A small file whose chunk claims more bytes than the file has left is refused before libpng
+// sizes a buffer by the claim: under a 64 MB allocation cap the decode ends with the
+// reader's message (a 143-byte file with a tEXt chunk of 0x7E0000EF bytes once took 2 GB).
+// A text chunk that fits the file is passed over and the picture decodes.
+TEST(PngDecode, ChunkLongerThanTheFileIsRefusedWithoutItsAllocation)
+{
+    PngSpec s;
+    s.type = 2;
+    s.rows = {Bytes{10, 20, 30}};
+    const Bytes good = buildPng(s);
+    const size_t afterIhdr = 8 + 25;
+    // The good file with a chunk of `type` inserted after IHDR, claiming `length` bytes and
+    // holding `held` of them (the file then ends).
+    auto claiming = [&](const char* type, uint32_t length, size_t held) {
+        Bytes b(good.begin(), good.begin() + static_cast<long>(afterIhdr));
+        put32be(b, length);
+        b.insert(b.end(), type, type + 4);
+        for (size_t i = 0; i < held; ++i) b.push_back(static_cast<uint8_t>(i == 7 ? 0 : 'a' + i % 26));
+        return b;
+    };
+    struct Case {
+        const char* name;
+        Bytes file;
+    } cases[] = {
+        {"tEXt of 0x7E0000EF in 143 bytes", claiming("tEXt", 0x7E0000EFu, 143 - afterIhdr - 8)},
+        {"zTXt of 0x7FFFFFFF", claiming("zTXt", 0x7FFFFFFFu, 64)},
+        {"iCCP of 200 MB", claiming("iCCP", 200u << 20, 64)},
+        {"IDAT of 100 MB", claiming("IDAT", 100u << 20, 64)},
+        {"unknown chunk of 20 MB", claiming("prVt", 20u << 20, 64)},
+        {"length past 2^31", claiming("tEXt", 0x80000010u, 64)},
+    };
+    ASSERT_EQ(cases[0].file.size(), 143u);
+    for (const Case& c : cases) {
+        saveSeed("png", c.file);
+        const int end = testing_support::underMemoryCap(64, [&] {
+            mpng::Picture p;
+            std::string err;
+            if (mpng::decode(c.file.data(), c.file.size(), p, &err)) return 1;
+            return err == "chunk longer than the file" && p.rows.empty() ? 0 : 2;
+        });
+        EXPECT_EQ(end, 0) << c.name << " (1: decoded, 2: another refusal, 126/127: out of memory)";
+    }
+
+    // A file that ends in a chunk's data, its CRC missing: refused by libpng's own short read,
+    // and the walk over the chunks stops at the end of the file (found by fuzzing).
+    Bytes cutCrc(good.begin(), good.begin() + static_cast<long>(afterIhdr));
+    chunk(cutCrc, "tEXt", Bytes{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+    cutCrc.resize(cutCrc.size() - 4);
+    saveSeed("png", cutCrc);
+    mpng::Picture cut;
+    EXPECT_FALSE(mpng::decode(cutCrc.data(), cutCrc.size(), cut));
+
+    // A comment of its true length, and a colour profile, are read past.
+    Bytes commented(good.begin(), good.begin() + static_cast<long>(afterIhdr));
+    chunk(commented, "tEXt", Bytes{'C', 'o', 'm', 'm', 'e', 'n', 't', 0, 'h', 'i'});
+    chunk(commented, "iCCP", Bytes{'x', 0, 0, 1, 2, 3}); // not a profile at all
+    commented.insert(commented.end(), good.begin() + static_cast<long>(afterIhdr), good.end());
+    const mpng::Picture p = decodeOk(commented);
+    ASSERT_EQ(p.width, 1);
+    EXPECT_EQ(pixelAt(p, 0, 0), rgb(10, 20, 30));
 }
 
 // The three save modes: IHDR bytes 24 (bit depth) and 25 (colour type), the palette of an

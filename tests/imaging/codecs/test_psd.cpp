@@ -7,6 +7,7 @@
 
 #include "PsdBuilder.h"
 #include "tests/support/Errors.h"
+#include "tests/support/MemoryCap.h"
 
 #include <gtest/gtest.h>
 
@@ -339,6 +340,52 @@ TEST_F(PsdKit, LayerLines)
     EXPECT_EQ(lines[1], QStringLiteral("Слой 1\t  (2, 1) \t200\t8BIMnorm\tВерх"));
     EXPECT_EQ(lines[2], QStringLiteral("Слой 3\t  (1, 1) \t255\t8BIMnorm\t"));
     EXPECT_TRUE(lines[3].isEmpty());
+}
+
+// A small file claiming a picture its bytes cannot fill is refused (the merged image) or has
+// no picture (a layer, also one with no channel data at all, which would be filled with the
+// blank value) before anything is sized by the claim: the layer text reads within a 64 MB
+// allocation cap, and the merged image of the document is drawn.
+TEST_F(PsdKit, ClaimsBeyondTheFileAllocateNothing)
+{
+    auto put32 = [](Bytes& f, size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) f[at + i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+    };
+    auto withLayer = [&](std::vector<PsdChannel> channels) {
+        PsdSpec s = rgbDocument(1);
+        PsdLayerSpec L;
+        L.bottom = 1;
+        L.right = 1;
+        L.channels = std::move(channels);
+        L.compression = 1;
+        s.layers = {L};
+        Bytes f = buildPsd(s);
+        put32(f, 44 + 8, 8192);  // bottom
+        put32(f, 44 + 12, 16384); // right
+        return f;
+    };
+    Bytes bigMerged = buildPsd(rgbDocument(1));
+    put32(bigMerged, 14, 4000);  // height
+    put32(bigMerged, 18, 30000); // width
+    const struct Case {
+        const char* what;
+        Bytes file;
+        int want; // 0: read, the merged image drawn and no layer listed; 1: refused
+    } cases[] = {
+        {"merged image of 30000 x 4000 packed rows", bigMerged, 1},
+        {"layer of 16384 x 8192 with one packed row", withLayer({{0, {7}}, {1, {7}}, {2, {7}}}), 0},
+        {"layer of 16384 x 8192 without channels", withLayer({}), 0},
+    };
+    for (const Case& c : cases) {
+        const QString path = file(c.file);
+        const int end = testing_support::underMemoryCap(64, [&] {
+            QString text;
+            bool drawn = false;
+            if (!psd::readPsd(calls, path, text, [&](const uint32_t*, int w, int h) { drawn = w == 3 && h == 2; })) return 1;
+            return drawn && text.isEmpty() ? 0 : 2;
+        });
+        EXPECT_EQ(end, c.want) << c.what << " (2: read otherwise, 126/127: out of memory)";
+    }
 }
 
 TEST_F(PsdKit, NoLayersAndNoMergedImage)

@@ -202,6 +202,8 @@ TEST(TgaDecode, RefusalsAndErrors)
     truncatedRaw.resize(truncatedRaw.size() + 11);
     Bytes noWidth = header(0, 0, 10, 0, 0, 0, 46, 24, 0); // found by the fuzzer
     append(noWidth, {0x45, 0x2D, 0x2F, 0x30, 0x2E, 0x30});
+    Bytes deepHuge = header(0, 1, 1, 2, 24, 32767, 32767, 16, 0);
+    append(deepHuge, {1, 2, 3, 4, 5, 6, 0, 0});
     Bytes hugeRle = header(0, 0, 10, 0, 0, 32767, 32767, 32, 0);
     append(hugeRle, {0xFF, 1, 2, 3, 4});
     const Case cases[] = {
@@ -219,6 +221,10 @@ TEST(TgaDecode, RefusalsAndErrors)
         {"raw rows the file cannot hold", truncatedRaw, TgaImage::Refused},
         {"run-length rows the file cannot hold", hugeRle, TgaImage::Refused},
         {"width 0 with rows", noWidth, TgaImage::Drawn},
+        // Sizes the header alone would give the box must be ones the file could fill.
+        {"type 0 of 32528 x 10495 in 18 bytes (found by fuzzing)", header(0, 0, 0, 0, 0, 32528, 10495, 8, 0x4C), TgaImage::Refused},
+        {"rows of 32769 bytes claimed without them", header(0, 0, 2, 0, 0, 10923, 32767, 24, 0), TgaImage::Refused},
+        {"16-bit pixels with a map, 32767 x 32767 claimed", deepHuge, TgaImage::Refused},
     };
     for (const Case& c : cases) {
         const TgaImage img = decode(c.file);

@@ -4,6 +4,7 @@
 
 #include "base/Globals.h"
 #include "imaging/API.h"
+#include "platform/forms/Canvas.h"
 #include "platform/forms/LoadPicture.h"
 #include "platform/gdi/GdiUser.h"
 #include "platform/runtime/RuntimeError.h"
@@ -202,6 +203,107 @@ TEST_F(PictureFiles, FormsLoaderGivesBlackForIndicesBeyondTheColourTable)
         }
         EXPECT_EQ(wrong, 0) << (rle ? "RLE8" : "plain");
     }
+}
+
+// A 4 x 1 GIF whose table holds red and green while its pixels are the indices 0, 1, 2 and
+// 255: the table global or the frame's own (then no global one). The LZW codes are 9 bits,
+// each pixel after a clear code, so the table of codes never grows.
+QByteArray shortTableGif(bool local)
+{
+    QByteArray lzw;
+    uint32_t acc = 0;
+    int bits = 0;
+    auto code = [&](uint32_t c) {
+        acc |= c << bits;
+        for (bits += 9; bits >= 8; bits -= 8, acc >>= 8) lzw += char(acc & 0xFF);
+    };
+    for (const int index : {0, 1, 2, 255}) {
+        code(256);
+        code(uint32_t(index));
+    }
+    code(257);
+    if (bits > 0) lzw += char(acc & 0xFF);
+    const QByteArray table("\xFF\0\0\0\xFF\0", 6);
+    QByteArray g("GIF89a\x04\0\x01\0", 10);
+    g += local ? QByteArray("\0\0\0", 3) : QByteArray("\x80\0\0", 3) + table;
+    g += QByteArray(",\0\0\0\0\x04\0\x01\0", 9);
+    g += local ? QByteArray("\x80", 1) + table : QByteArray("\0", 1);
+    g += '\x08';
+    g += char(lzw.size());
+    g += lzw;
+    return g + QByteArray("\0;", 2);
+}
+
+// A 4 x 1 icon of `bits` bits (4 or 8) with a table of two entries (red, green) and the pixel
+// indices 0, 1, 2 and the highest the depth holds; its mask leaves every pixel opaque.
+QByteArray shortTableIcon(int bits)
+{
+    QByteArray img(40, '\0');
+    auto put = [](QByteArray& b, int at, uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) b[at + i] = char(v >> (8 * i));
+    };
+    put(img, 0, 40, 4);
+    put(img, 4, 4, 4);
+    put(img, 8, 2, 4); // the colour rows and the mask
+    put(img, 12, 1, 2);
+    put(img, 14, uint32_t(bits), 2);
+    put(img, 32, 2, 4); // two colours in the table
+    img += QByteArray("\0\0\xFF\0\0\xFF\0\0", 8);
+    img += bits == 8 ? QByteArray("\x00\x01\x02\xFF", 4) : QByteArray("\x01\x2F\0\0", 4);
+    img += QByteArray(4, '\0'); // the mask row
+    QByteArray ico(22, '\0');
+    put(ico, 2, 1, 2);
+    put(ico, 4, 1, 2);
+    ico[6] = 4;
+    ico[7] = 1;
+    put(ico, 10, 1, 2);
+    put(ico, 12, uint32_t(bits), 2);
+    put(ico, 14, uint32_t(img.size()), 4);
+    put(ico, 18, 22, 4);
+    return ico + img;
+}
+
+// GIF frames and icons with short tables: the indices beyond the table are black (not
+// transparent, not white), the same on every load.
+TEST_F(PictureFiles, FormsLoaderGivesBlackBeyondShortGifAndIconTables)
+{
+    const struct Case {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"global.gif", shortTableGif(false)},
+        {"local.gif", shortTableGif(true)},
+        {"eight.ico", shortTableIcon(8)},
+        {"four.ico", shortTableIcon(4)},
+    };
+    const QRgb want[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 0), qRgb(0, 0, 0)};
+    for (const Case& c : cases) {
+        const QString path = file(QString::fromLatin1(c.name), c.bytes);
+        const QImage first = forms::Canvas::pictureImage(forms::LoadPicture(path));
+        const QImage second = forms::Canvas::pictureImage(forms::LoadPicture(path));
+        ASSERT_EQ(first.size(), QSize(4, 1)) << c.name;
+        ASSERT_EQ(second.size(), QSize(4, 1)) << c.name;
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(first.pixel(x, 0), want[x]) << c.name << " pixel " << x;
+            EXPECT_EQ(second.pixel(x, 0), want[x]) << c.name << " pixel " << x << ", second load";
+        }
+    }
+}
+
+// The size the loader reports is that of the picture it gives unless it reduced the decode:
+// a GIF (found by fuzzing) whose 16388 x 1 screen holds a 4 x 1 frame announces another size
+// than the picture, which is the whole screen.
+TEST_F(PictureFiles, FormsLoaderReportsTheSizeOfItsPicture)
+{
+    QByteArray gif = shortTableGif(false);
+    gif[6] = '\x04';
+    gif[7] = '\x40'; // screen width 16388
+    const QString path = file(QStringLiteral("wide.gif"), gif);
+    QSize full;
+    const gdi::PicturePtr pic = forms::LoadPicture(path, QSize(16, 16), &full);
+    ASSERT_TRUE(pic);
+    EXPECT_EQ(full, QSize(pic->pixelWidth(), pic->pixelHeight()));
+    EXPECT_EQ(full.height(), 1);
 }
 
 TEST_F(PictureFiles, FormsLoaderErrors)

@@ -18,6 +18,8 @@
 #include "tests/support/X11Root.h"
 #include "tests/support/X11Screen.h"
 
+using testing_support::pixelsOffCentredPicture;
+using testing_support::pixelsOffPicture;
 using testing_support::restoreRootBackground;
 using testing_support::screenPixels;
 using testing_support::windowProperty;
@@ -88,20 +90,6 @@ protected:
         return XGetGeometry(d, pm, &r, &x, &y, &pw, &ph, &border, &depth) != 0;
     }
 
-    // Pixels of the screen that differ from the picture placed at (ox, oy) on black.
-    int wrongPixels(const QImage& screen, const QImage& pic, int ox, int oy)
-    {
-        int wrong = 0;
-        for (int y = 0; y < screen.height(); ++y)
-            for (int x = 0; x < screen.width(); ++x) {
-                const int px = x - ox, py = y - oy;
-                const QRgb want = px >= 0 && py >= 0 && px < pic.width() && py < pic.height() ? pic.pixel(px, py)
-                                                                                              : qRgb(0, 0, 0);
-                wrong += (screen.pixel(x, y) & 0xFFFFFF) != (want & 0xFFFFFF);
-            }
-        return wrong;
-    }
-
     Display* d = nullptr;
     int w = 0, h = 0;
     QTemporaryDir dir;
@@ -119,7 +107,7 @@ TEST_F(RootWallpaper, OutlivesItsSetterAndTheNextFreesIt)
     EXPECT_TRUE(exists(first)) << "the pixmap went with the process that made it";
     const QImage shown = screenPixels();
     ASSERT_EQ(shown.size(), QSize(w, h));
-    EXPECT_EQ(wrongPixels(shown, small, (w - 200) / 2, (h - 100) / 2), 0);
+    EXPECT_EQ(pixelsOffCentredPicture(shown, small), 0);
 
     // Larger than the screen: its middle shows, nothing is scaled.
     const QImage large = patternImage(w + 41, h + 21);
@@ -130,7 +118,7 @@ TEST_F(RootWallpaper, OutlivesItsSetterAndTheNextFreesIt)
     EXPECT_EQ(windowProperty(0, "ESETROOT_PMAP_ID", XA_PIXMAP), second);
     EXPECT_FALSE(exists(first)) << "the earlier picture was left behind";
     EXPECT_TRUE(exists(second));
-    EXPECT_EQ(wrongPixels(screenPixels(), large, -20, -10), 0);
+    EXPECT_EQ(pixelsOffPicture(screenPixels(), large, -20, -10), 0);
 }
 
 TEST_F(RootWallpaper, AFileThatIsNoPictureChangesNothing)

@@ -2,10 +2,10 @@
 // bus, no dconf) in a configuration folder of the test. The key must name the very file,
 // also when its folder holds characters that mean something to gsettings or to URIs.
 #include "platform/desktop/Wallpaper.h"
+#include "tests/support/Tools.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -45,18 +45,19 @@ QString unquoted(QByteArray printed)
     return QString::fromUtf8(out);
 }
 
-QString gsettingsGet(const char* schema, const char* key)
+QString gsettingsGet(const QString& gsettings, const char* schema, const char* key)
 {
-    QProcess p;
-    p.start(QStringLiteral("gsettings"), {QStringLiteral("get"), QString::fromLatin1(schema), QString::fromLatin1(key)});
-    if (!p.waitForFinished(10000) || p.exitCode() != 0) return QStringLiteral("<gsettings failed>");
-    return unquoted(p.readAllStandardOutput());
+    const testing_support::ToolRun r = testing_support::runTool(
+        gsettings, {QStringLiteral("get"), QString::fromLatin1(schema), QString::fromLatin1(key)});
+    return r.ok() ? unquoted(r.out) : QString::fromStdString("<gsettings: " + r.why() + ">");
 }
 
 } // namespace
 
 TEST(WallpaperSettings, TheGnomeKeysNameTheFile)
 {
+    const QString gsettings = testing_support::requireTool(QStringLiteral("gsettings"));
+    if (gsettings.isEmpty()) return;
     QTemporaryDir config, pictures;
     ASSERT_TRUE(config.isValid() && pictures.isValid());
     EnvVar backend("GSETTINGS_BACKEND", "keyfile");
@@ -74,7 +75,7 @@ TEST(WallpaperSettings, TheGnomeKeysNameTheFile)
         f.close();
         ASSERT_TRUE(desktop::SetDeskWallpaper(file));
         for (const char* key : {"picture-uri", "picture-uri-dark"}) {
-            const QString uri = gsettingsGet("org.gnome.desktop.background", key);
+            const QString uri = gsettingsGet(gsettings, "org.gnome.desktop.background", key);
             EXPECT_TRUE(uri.startsWith(QLatin1String("file:///"))) << key << ": " << uri.toStdString();
             EXPECT_EQ(QUrl(uri).toLocalFile(), file) << key;
         }
