@@ -199,6 +199,8 @@ TEST_F(Clipboard, CopyCutAndDeleteWithNothingShownChangeNothing)
         }
         const QImage marker = filled(3, 2, kB);
         const vb::Integer op = probe.lastOp();
+        // Functions of the document, not member pointers of an initializer list: GCC's vptr
+        // check takes a call through those for an access of the fixture.
         const std::function<void(document::frmRis&)> commands[] = {
             [](document::frmRis& d) { d.subCopy(); }, [](document::frmRis& d) { d.subCut(); },
             [](document::frmRis& d) { d.subDel(); }};
