@@ -132,6 +132,19 @@ void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place)
     new FrameWatch(window, std::move(place));
 }
 
+void DialogKeys(int& KeyCode, int Shift, bool okEnabled, const std::function<void()>& ok, const std::function<void()>& cancel)
+{
+    constexpr int kReturn = 13, kEscape = 27;
+    if (Shift != 0) return;
+    if (KeyCode == kEscape) {
+        KeyCode = 0;
+        cancel();
+    } else if (KeyCode == kReturn && okEnabled) {
+        KeyCode = 0;
+        ok();
+    }
+}
+
 void setPictureHost(DocumentHost* host) { g_host = host; }
 DocumentHost* pictureHost() { return g_host; }
 

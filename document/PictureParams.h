@@ -79,6 +79,10 @@ frmRis* DocumentOf(QWidget* box);
 // screen). Nothing happens when no frame comes (no window manager) or the window goes first.
 void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
 
+// The keys of the picture dialogs, from their Form_KeyDown: Enter (without Shift, Ctrl or Alt)
+// runs `ok` when OK can be pressed, Escape runs `cancel`; either swallows the key.
+void DialogKeys(int& KeyCode, int Shift, bool okEnabled, const std::function<void()>& ok, const std::function<void()>& cancel);
+
 // The main window that creates new documents (the new-image dialog's New): the main window
 // registers itself at start and clears it when it goes; null: New creates nothing.
 void setPictureHost(DocumentHost* host);

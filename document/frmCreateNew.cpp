@@ -59,6 +59,7 @@ struct frmCreateNew::Ui {
 frmCreateNew::frmCreateNew(QWidget* parent) : forms::Form(parent), ui_(std::make_unique<Ui>())
 {
     setObjectName(kFormName);
+    setKeyPreview(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(QStringLiteral("Размер рисунка"));
 }
@@ -244,6 +245,11 @@ void frmCreateNew::createDocument(vb::Long width, vb::Long height)
     doc->im().Cls();
     doc->Show();
     created_ = doc;
+}
+
+void frmCreateNew::Form_KeyDown(int& KeyCode, int Shift)
+{
+    DialogKeys(KeyCode, Shift, ui_->btnOK && ui_->btnOK->Enabled(), [this] { btnOK_Click(); }, [this] { btnCancel_Click(); });
 }
 
 void frmCreateNew::btnCancel_Click()

@@ -58,6 +58,7 @@ struct frmScale::Ui {
 frmScale::frmScale(QWidget* parent) : forms::Form(parent), ui_(std::make_unique<Ui>())
 {
     setObjectName(kFormName);
+    setKeyPreview(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
 }
 
@@ -288,6 +289,11 @@ void frmScale::btnOK_Click()
     modSounds::PlaySnd(modSounds::Sounds[3]);
     ScaleResult = static_cast<vb::Integer>(ui_->Ch->value());
     Unload();
+}
+
+void frmScale::Form_KeyDown(int& KeyCode, int Shift)
+{
+    DialogKeys(KeyCode, Shift, ui_->btnOK && ui_->btnOK->Enabled(), [this] { btnOK_Click(); }, [this] { btnCancel_Click(); });
 }
 
 void frmScale::btnCancel_Click()

@@ -45,6 +45,7 @@ struct frmZaliv::Ui {
 frmZaliv::frmZaliv(QWidget* parent) : forms::Form(parent), ui_(std::make_unique<Ui>())
 {
     setObjectName(kFormName);
+    setKeyPreview(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(QStringLiteral("Градиентная заливка"));
 }
@@ -246,6 +247,11 @@ void frmZaliv::btnOK_Click()
     // The document the command started on; one that closed meanwhile gets nothing.
     if (document_ && document_->isLoaded()) document_->ignoreMouse = true;
     Unload();
+}
+
+void frmZaliv::Form_KeyDown(int& KeyCode, int Shift)
+{
+    DialogKeys(KeyCode, Shift, ui_->btnOK && ui_->btnOK->Enabled(), [this] { btnOK_Click(); }, [this] { btnCancel_Click(); });
 }
 
 void frmZaliv::btnCancel_Click()

@@ -58,6 +58,8 @@ protected:
     void InitializeComponent() override;
     void ReleaseComponent() override;
     void Form_Load() override;
+    // Enter is OK (while OK can be pressed), Escape is Cancel.
+    void Form_KeyDown(int& KeyCode, int Shift) override;
     void Form_Activate() override;
 
 private:

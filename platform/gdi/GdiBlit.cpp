@@ -695,6 +695,16 @@ bool stretchCore(DC& dst, int x, int y, int w, int h, const Bitmap& src, const D
                 }
                 const uint32_t* in = reinterpret_cast<const uint32_t*>(src.row(sr));
                 const int* col = cols.data() + (c.left() - x);
+                // Columns one to one (a flip, a copy of a row): the run is copied whole, backwards
+                // for a mirror, when it lies inside the source row.
+                const int first = col[0], last = col[n - 1];
+                if (sw == w && std::min(first, last) >= 0 && std::max(first, last) < src.width) {
+                    if (!flipX)
+                        std::memcpy(out, in + first, size_t(n) * 4);
+                    else
+                        std::reverse_copy(in + last, in + first + 1, out);
+                    continue;
+                }
                 for (int i = 0; i < n; ++i) {
                     const int sc = col[i];
                     out[i] = (sc >= 0 && sc < src.width) ? in[sc] : 0u;

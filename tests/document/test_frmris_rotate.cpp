@@ -12,6 +12,7 @@
 #include "platform/forms/PictureBox.h"
 #include "tests/support/DrawingFixture.h"
 #include "tests/support/Errors.h"
+#include "tests/support/MemoryCap.h"
 
 #include <QRadioButton>
 #include <QScrollBar>
@@ -223,6 +224,26 @@ TEST_F(RotateCommand, ASelectionTooLargeToTurnRaisesOutOfMemoryAndChangesNothing
         EXPECT_EQ(differingPixels(picture(), pic), 0) << "the origin is not cleared; " << angle;
         EXPECT_EQ(host.tempPic().innerWidth(), 7) << "the scratch picture is untouched; " << angle;
     }
+}
+
+TEST_F(RotateCommand, ATurnThatFindsNoMemoryForItsBuffersChangesNothing)
+{
+    // 1500 x 1000: 6 MB a buffer. Under a cap of 8 MB the second buffer cannot be had.
+    const QImage pic = distinct(1500, 1000);
+    open(pic);
+    for (double angle : {90.0, 30.0}) {
+        confirm(angle);
+        curPic = &im();
+        const int end = testing_support::underMemoryCap(8, [&] {
+            if (testing_support::errorOf([&] { doc->subRotate(); }) != 7) return 1;
+            if (im().innerWidth() != 1500 || im().innerHeight() != 1000) return 2;
+            if (doc->CANU || doc->bIsEdit) return 3;
+            if (frmRisProbe(*doc).lastOp() == 6) return 4;
+            return 0;
+        });
+        EXPECT_EQ(end, 0) << angle << " (1: no error 7, 2: the size changed, 3: a checkpoint, 4: a snapshot, 126/127: out of memory elsewhere)";
+    }
+    EXPECT_EQ(differingPixels(picture(), pic), 0);
 }
 
 TEST_F(RotateCommand, CancelAndTheCloseBoxOfTheRealDialogChangeNothing)

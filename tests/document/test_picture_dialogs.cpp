@@ -697,3 +697,52 @@ TEST_F(CreateNewDialog, CentredOnThePointerAndWholeOnTheScreen)
 }
 
 } // namespace
+
+namespace {
+
+// Enter is OK while OK can be pressed, Escape is Cancel, in each of the three dialogs.
+TEST_F(CreateNewDialog, EnterAndEscapeInTheThreeDialogs)
+{
+    auto n = openNew();
+    const int slot = NewIndex;
+    type(n->cX(), QStringLiteral("30"));
+    type(n->cY(), QStringLiteral("20"));
+    QTest::keyClick(n->cY(), Qt::Key_Return);
+    EXPECT_FALSE(n->isLoaded());
+    ASSERT_NE(n->created(), nullptr);
+    EXPECT_EQ(n->created()->slot(), slot);
+    EXPECT_EQ(n->created()->im().Image().size(), QSize(30, 20));
+    auto gone = openNew();
+    QTest::keyClick(gone->cX(), Qt::Key_Escape);
+    EXPECT_FALSE(gone->isLoaded());
+    EXPECT_EQ(gone->created(), nullptr);
+
+    open(distinct(1, 1));
+    curPic = &im();
+    for (int percent : {50, 100}) {
+        frmScale s;
+        s.tip = 0;
+        s.SizePic(5930, 3770);
+        s.Run();
+        s.Show(forms::vbModeless);
+        s.Ch()->setValue(percent);
+        QTest::keyClick(s.Ch(), Qt::Key_Return);
+        EXPECT_EQ(s.isLoaded(), percent < 100) << "OK greyed: Enter does nothing";
+        EXPECT_EQ(ScaleResult, percent < 100 ? -10 : 100);
+        if (s.isLoaded()) {
+            QTest::keyClick(s.Ch(), Qt::Key_Escape);
+            EXPECT_FALSE(s.isLoaded());
+            EXPECT_EQ(ScaleResult, -10);
+        }
+    }
+
+    for (auto key : {Qt::Key_Return, Qt::Key_Escape}) {
+        frmZaliv z;
+        z.Show(forms::vbModeless);
+        QTest::keyClick(z.Option1(), key);
+        EXPECT_FALSE(z.isLoaded());
+        EXPECT_EQ(GradParams.Top, key == Qt::Key_Return ? 1 : -10);
+    }
+}
+
+} // namespace

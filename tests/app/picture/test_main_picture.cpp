@@ -215,15 +215,15 @@ TEST_F(PictureCommands, TheCommandsThatOpenADialogStopAPendingCaptureTheOthersDo
     struct Case {
         const char* item;
         bool stopsTim;
-        std::optional<PictureDialog> dialog; // shown by the main window itself
+        std::optional<PictureDialog> dialog; // by the main window, or by the document it calls
     };
     const Case cases[] = {
         {"mScale", true, PictureDialog::Scale},
         {"mHolstSize", true, PictureDialog::Scale},
         {"mRazm", true, PictureDialog::CreateNew},
-        {"mRot", true, std::nullopt}, // the document shows its dialog
+        {"mRot", true, PictureDialog::Rotate},
         {"mBC", true, PictureDialog::BrightnessContrast},
-        {"mGradient", true, std::nullopt}, // the document shows its dialog
+        {"mGradient", true, PictureDialog::Gradient},
         {"mTormash", false, std::nullopt},
         {"mZerk", false, std::nullopt},
         {"mInvert", false, std::nullopt},
@@ -235,7 +235,7 @@ TEST_F(PictureCommands, TheCommandsThatOpenADialogStopAPendingCaptureTheOthersDo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.item);
         shown.clear();
-        boxes.answer({forms::vbNo});
+        if (std::string(c.item) == "mClear") boxes.answer({forms::vbNo});
         curPic = nullptr;
         m->Tim.setEnabled(true);
         choose(c.item);
@@ -247,7 +247,7 @@ TEST_F(PictureCommands, TheCommandsThatOpenADialogStopAPendingCaptureTheOthersDo
             EXPECT_EQ(shown[0].target, &sel) << "curPic is set before the dialog shows";
             if (*c.dialog == PictureDialog::CreateNew) { EXPECT_EQ(shown[0].newIndex, -1) << "set size, not New"; }
         } else {
-            for (const Shown& s : shown) EXPECT_NE(s.which, PictureDialog::Scale);
+            EXPECT_TRUE(shown.empty());
         }
     }
 }

@@ -305,6 +305,46 @@ TEST(Stretch, ModesOfShrinkingAndNearestEnlarging)
     EXPECT_EQ(GetStretchBltMode(dst.dc), COLORONCOLOR);
 }
 
+TEST(Stretch, SameSizeFlipsTakeEachPixelOnceAndKeepToClipAndSource)
+{
+    Surface src(5, 3, 32);
+    auto colour = [](int x, int y) { return static_cast<COLORREF>(RGB(40 * x + 10, 60 * y + 20, 7 * x + 11 * y + 1)); };
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) src.set(x, y, colour(x, y));
+    constexpr COLORREF kBefore = RGB(1, 2, 3);
+    struct Case {
+        const char* what;
+        int sx, sy, sw, sh;
+        bool clip;
+        // The source pixel that lands on (x, y); outside 0..4 x 0..2 gives black. With `clip`
+        // only x 1..3, y 1..2 are drawn.
+        int (*fromX)(int);
+        int (*fromY)(int);
+    } cases[] = {
+        {"mirror", 4, 0, -5, 3, false, [](int x) { return 4 - x; }, [](int y) { return y; }},
+        {"flip", 0, 2, 5, -3, false, [](int x) { return x; }, [](int y) { return 2 - y; }},
+        {"both", 4, 2, -5, -3, false, [](int x) { return 4 - x; }, [](int y) { return 2 - y; }},
+        {"mirror clipped", 4, 0, -5, 3, true, [](int x) { return 4 - x; }, [](int y) { return y; }},
+        {"flip clipped", 0, 2, 5, -3, true, [](int x) { return x; }, [](int y) { return 2 - y; }},
+        {"mirror from partly outside", 6, 0, -5, 3, false, [](int x) { return 6 - x; }, [](int y) { return y; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Surface dst(5, 3, 32, kBefore);
+        if (c.clip) IntersectClipRect(dst.dc, 1, 1, 4, 3);
+        SetStretchBltMode(dst.dc, COLORONCOLOR);
+        ASSERT_TRUE(StretchBlt(dst.dc, 0, 0, 5, 3, src.dc, c.sx, c.sy, c.sw, c.sh, SRCCOPY));
+        SelectClipRgn(dst.dc, nullptr); // GetPixel reads only inside the clip
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x) {
+                const bool drawn = !c.clip || (x >= 1 && x <= 3 && y >= 1);
+                const int fx = c.fromX(x), fy = c.fromY(y);
+                const COLORREF want = !drawn ? kBefore : (fx >= 0 && fx < 5 && fy >= 0 && fy < 3) ? colour(fx, fy) : 0;
+                EXPECT_EQ(dst.at(x, y), want) << x << "," << y;
+            }
+    }
+}
+
 TEST(Bitmaps, CreateBitmapRowsAreWordAlignedAndCreateDIBitmapInitialises)
 {
     const uint8_t rows[4] = {0x80, 0x00, 0x40, 0x00}; // 2 rows of 1 bpp, 16-bit padded
