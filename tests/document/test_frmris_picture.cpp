@@ -214,12 +214,17 @@ TEST_F(PictureCommands, EachCommandOnEachTarget)
 TEST_F(PictureCommands, FlipMirrorAndInvertTwiceGiveThePixelsBack)
 {
     for (const Target target : {Target::Picture, Target::Lifted, Target::Pasted}) {
-        for (auto run : {&document::frmRis::subTorm, &document::frmRis::subZerk, &document::frmRis::subInvert}) {
+        // Functions of the document, not member pointers of an initializer list: GCC's vptr
+        // check takes a call through those for an access of the fixture.
+        const std::function<void(document::frmRis&)> commands[] = {[](document::frmRis& d) { d.subTorm(); },
+                                                                   [](document::frmRis& d) { d.subZerk(); },
+                                                                   [](document::frmRis& d) { d.subInvert(); }};
+        for (const auto& run : commands) {
             SCOPED_TRACE(name(target));
             forms::PictureBox& box = prepare(target);
-            (doc->*run)();
+            run(*doc);
             EXPECT_GT(differingPixels(box.Image(), fixture()), 0);
-            (doc->*run)();
+            run(*doc);
             EXPECT_EQ(differingPixels(box.Image(), fixture()), 0);
             close();
         }
