@@ -390,7 +390,9 @@ private:
     void buildToolbars();
     void layoutPanels();
     void installPlugin(const QString& src);
-    void handOver(HWND marker);
+    // False when the store could not take the file: the user was told, and this start goes
+    // on to open the file itself.
+    bool handOver(HWND marker);
     void readStartSettings();
     void keepPlace(QPoint place, int tries);
     void scaleCommand(vb::Integer tip);     // stretch (0) or canvas size (1)

@@ -120,19 +120,26 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     }
 
     HWND prev = 0;
+    // The look for a running instance and this instance's marker are one step: a start that
+    // comes meanwhile waits for the lock before it looks, and then finds the marker.
+    registry::SideLock startLock(QStringLiteral("start"));
     next([&] { Registry::FindPrevInstance(prev); });
     if (prev) {
-        next([&] { handOver(prev); });
-        return app::LoadOutcome::EndedAfterHandOver;
+        startLock.release();
+        bool handedOver = true;
+        next([&] { handedOver = handOver(prev); });
+        if (handedOver) return app::LoadOutcome::EndedAfterHandOver;
     }
 
-    // From here on a later start finds this instance.
+    // From here on a later start finds this instance (a start that could not hand its file
+    // over runs beside the other one, without a marker of its own).
     next([&] {
         indit->setParent(this);
         indit->hide();
-        if (onX11() && desktop::hasDisplay())
+        if (!prev && onX11() && desktop::hasDisplay())
             markerWindow = desktop::CreateMarkerWindow(HWND(winId()), Registry::kMarkerText);
     });
+    startLock.release();
     next([&] { mkFace(); });
     next([&] { modSounds::SetDefSounds(); });
     next([&] { mkBG(); });
@@ -262,12 +269,26 @@ void Main::installPlugin(const QString& src)
     forms::MsgBox(modLanguage::LngText(vb::Integer(text), section), forms::vbOKOnly, QStringLiteral("Grabbo!"));
 }
 
-void Main::handOver(HWND marker)
+bool Main::handOver(HWND marker)
 {
     // A start with a file passes it (made absolute) and waits at most 20 s for the value to
     // be free; a start that waited in vain ends without bringing the other one forward.
-    if (!commandLine.isEmpty() && !Registry::HandOverFile(commandLine)) return;
+    // A store that cannot be changed (damaged, read-only) would lose the file: the user is
+    // told why, and this start opens it itself.
+    if (!commandLine.isEmpty()) {
+        registry::Status failure = registry::ERROR_SUCCESS;
+        if (!Registry::HandOverFile(commandLine, 20000, &failure)) {
+            if (failure == registry::ERROR_SUCCESS) return true;
+            forms::MsgBox(QStringLiteral("Файл \"") + Registry::HandOverPath(commandLine) +
+                              QStringLiteral("\" не передан запущенной копии программы: ") +
+                              registry::errorText(failure) + QStringLiteral("\r\nРеестр: ") + registry::storePath() +
+                              QStringLiteral("\r\nФайл открывается в новой копии."),
+                          forms::vbOKOnly | forms::vbExclamation, QStringLiteral("Grabbo!"));
+            return false;
+        }
+    }
     API::ForceForeground(desktop::GetParentWindow(marker));
+    return true;
 }
 
 // ---- background texture -------------------------------------------------------------------------

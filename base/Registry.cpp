@@ -82,8 +82,9 @@ QString HandOverPath(const QString& commandLine)
     return QDir::cleanPath(QDir::current().absoluteFilePath(commandLine));
 }
 
-bool HandOverFile(const QString& commandLine, int timeoutMs)
+bool HandOverFile(const QString& commandLine, int timeoutMs, registry::Status* failure)
 {
+    if (failure) *failure = registry::ERROR_SUCCESS;
     const QString path = HandOverPath(commandLine);
     const std::int64_t start = vb::clock().monotonicMs();
     for (;;) {
@@ -94,7 +95,10 @@ bool HandOverFile(const QString& commandLine, int timeoutMs)
             written = true;
             return true;
         });
-        if (s != registry::ERROR_SUCCESS) return false;
+        if (s != registry::ERROR_SUCCESS) {
+            if (failure) *failure = s;
+            return false;
+        }
         if (written) return true;
         if (vb::clock().monotonicMs() - start > timeoutMs) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

@@ -43,8 +43,9 @@ QString HandOverPath(const QString& commandLine);
 // The writer's side: waits until the value is empty (or absent), reading it every 20 ms, and
 // then writes HandOverPath(commandLine) into it, the check and the write as one step under
 // the store's lock. False, without writing, when the value is still pending after timeoutMs
-// of elapsed time or the store cannot be changed.
-bool HandOverFile(const QString& commandLine, int timeoutMs = 20000);
+// of elapsed time or the store cannot be changed; `failure`, when given, then gets the
+// store's status (ERROR_SUCCESS after a wait in vain).
+bool HandOverFile(const QString& commandLine, int timeoutMs = 20000, registry::Status* failure = nullptr);
 // The reader's side: the value, emptied in the same step under the store's lock; empty when
 // nothing is pending (or the store cannot be changed, so that a value is never taken twice).
 QString TakeHandOver();

@@ -3,18 +3,21 @@
 // and the bookkeeping after a change made by someone else (brightness and contrast, plug-ins).
 #include "document/frmRis.h"
 
-#include "document/PictureParams.h"
 #include "base/API.h"
+#include "document/PictureParams.h"
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
+#include "platform/gdi/GdiCore.h"
 #include "platform/gdi/GdiDraw.h"
 #include "platform/gdi/MsImg.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QPointer>
-
 #include <climits>
+#include <initializer_list>
+#include <utility>
+#include <vector>
 
 namespace document {
 
@@ -61,6 +64,22 @@ forms::PictureBox* targetOf(frmRis& doc)
     return t;
 }
 
+// The pictures a command is about to make, each width x height: they must fit the drawing layer
+// and their memory must be there now, all at once (error 7 when not). The memory is taken and
+// given back at once (the layer keeps it for the pictures made next), so that a command fails
+// before it changes anything rather than half-way.
+void reservePictures(std::initializer_list<std::pair<int, int>> sizes)
+{
+    std::vector<gdi::PixelStorePtr> held;
+    for (const auto& [w, h] : sizes) {
+        CheckPictureSize(w, h);
+        if (w <= 0 || h <= 0) continue;
+        gdi::PixelStorePtr store = gdi::newPixelStore(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        if (!store) vb::Raise(vb::errOutOfMemory, QStringLiteral("frmRis"));
+        held.push_back(std::move(store));
+    }
+}
+
 // Copy to scratch: `tempPic` takes the target's size and its W x H pixels at (0, 0).
 forms::PictureBox& copyToScratch(DocumentHost& host, forms::PictureBox& target)
 {
@@ -99,9 +118,8 @@ void frmRis::subScaleXY(int width, int height)
     // A side below 1 pixel leaves everything as it was.
     if (!t || width < 1 || height < 1) return;
     forms::PictureBox& target = *t;
-    CheckPictureSize(width, height);
     const int oldW = target.innerWidth(), oldH = target.innerHeight();
-    CheckPictureSize(oldW, oldH); // the scratch copy
+    reservePictures({{width, height}, {oldW, oldH}}); // the new picture and the scratch copy
     target.setAutoRedraw(true);
     clearSelectionOrigin(target);
     subPromSave();
@@ -126,12 +144,16 @@ void frmRis::subRAZM(int width, int height)
     if (!t) return;
     forms::PictureBox& target = *t;
     const bool usable = width > 0 && height > 0;
-    if (usable) CheckPictureSize(width, height);
+    if (usable) reservePictures({{width, height}});
     // A rejected size still counts as a change of the document.
     subPromSave();
     if (!usable) return;
     clearSelectionOrigin(target);
     target.setInnerSize(width, height);
+    // The picture as it now stands becomes the box's background picture: a box that was not
+    // drawn on since its picture was set draws that picture again at each new size, which
+    // would bring back what this cut off when the canvas grows later.
+    target.setPicture(target.Image());
     target.setAutoRedraw(true);
     target.Refresh();
     if (isPicture(target)) {
@@ -152,7 +174,7 @@ void frmRis::mirror(bool upsideDown)
     if (!t) return;
     forms::PictureBox& target = *t;
     const int w = target.innerWidth(), h = target.innerHeight();
-    CheckPictureSize(w, h); // the scratch copy
+    reservePictures({{w, h}, {w, h}}); // the scratch copy and the new pixels
     target.setAutoRedraw(true);
     subPromSave();
     forms::PictureBox& scratch = copyToScratch(host_, target);
@@ -174,6 +196,7 @@ void frmRis::subInvert()
     forms::PictureBox* t = targetOf(*this);
     if (!t) return;
     forms::PictureBox& target = *t;
+    reservePictures({{target.innerWidth(), target.innerHeight()}}); // the new pixels
     target.setAutoRedraw(true);
     subPromSave();
     // Every pixel of the whole picture; the target's pen and draw mode stay as they are.
@@ -209,7 +232,11 @@ void frmRis::subGradient()
     if (choice.Top == -10) return;
     forms::PictureBox& target = *kept;
     const int w = target.innerWidth(), h = target.innerHeight();
-    if (choice.Transparent != 0) CheckPictureSize(w, h); // the scratch copy
+    // The new pixels, and the scratch copy of the old picture for the blend.
+    if (choice.Transparent != 0)
+        reservePictures({{w, h}, {w, h}});
+    else
+        reservePictures({{w, h}});
     target.setAutoRedraw(true);
     subPromSave();
     forms::PictureBox& scratch = host_.tempPic();

@@ -143,11 +143,13 @@ void frmOutput::InitializeComponent()
     forms::setDigitsOnly(u.ind, 3);
     u.ind->setEnabled(false);
     u.ind->installEventFilter(this);
+    indFiltered_ = u.ind;
     u.Label1 = new QLabel(QStringLiteral("Комментарий:"), u.Frame3);
     u.txtComment = new QPlainTextEdit(u.Frame3);
     layoutTransparency();
     u.txtComment->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     u.txtComment->installEventFilter(this);
+    commentFiltered_ = u.txtComment;
     connect(u.txtComment, &QPlainTextEdit::textChanged, this, [this] {
         // At most 255 characters, also for pasted text.
         QPlainTextEdit* t = ui_->txtComment;
@@ -217,6 +219,7 @@ void frmOutput::ReleaseComponent()
 {
     forms::Form::ReleaseComponent();
     ui_ = std::make_unique<Ui>();
+    indFiltered_ = commentFiltered_ = nullptr;
 }
 
 void frmOutput::mkFace()
@@ -379,7 +382,7 @@ void frmOutput::Form_QueryUnload(int& Cancel, int UnloadMode)
 
 bool frmOutput::eventFilter(QObject* watched, QEvent* e)
 {
-    if (ui_ && watched == ui_->ind.data()) {
+    if (ui_ && watched == indFiltered_) {
         if (e->type() == QEvent::KeyRelease) {
             forms::dispatchEvent([&] {
                 const QString s = ui_->ind->text();
@@ -389,7 +392,7 @@ bool frmOutput::eventFilter(QObject* watched, QEvent* e)
                 else if (ok && v < 0) ui_->ind->setText(QStringLiteral("0"));
             });
         }
-    } else if (ui_ && watched == ui_->txtComment.data() && e->type() == QEvent::KeyPress) {
+    } else if (ui_ && watched == commentFiltered_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
             return true; // the comment stays on one line

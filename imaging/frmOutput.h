@@ -83,6 +83,11 @@ private:
     void layoutTransparency();
 
     std::unique_ptr<Ui> ui_;
+    // The children this dialog filters, as bare objects: their last events come while they
+    // are destroyed, when they are no longer of their own class, so the filter compares the
+    // watched object with these and never casts it.
+    const QObject* indFiltered_ = nullptr;
+    const QObject* commentFiltered_ = nullptr;
     vb::Long section_ = 0;
     bool saving_ = false;
     bool closing_ = false;

@@ -16,6 +16,7 @@ Menu::Menu(QMenuBar* bar, const QString& name, const QString& caption) : name_(n
 {
     menu_ = new QMenu(caption);
     action_ = menu_->menuAction();
+    barMenu_ = true;
     if (bar_) bar_->addAction(action_);
     QObject::connect(menu_, &QMenu::aboutToShow, [this] { dispatchEvent([this] { if (onClick) onClick(index_); }); });
 }
@@ -36,9 +37,11 @@ Menu::~Menu()
     for (Menu* c : children_) c->parent_ = nullptr;
     if (parent_) parent_->removeItem(this);
     if (bar_) bar_->removeAction(action_);
-    const bool topLevel = menu_ && menu_->menuAction() == action_;
-    delete menu_; // a top-level menu's action belongs to its drop-down
-    if (!topLevel) delete action_;
+    delete menu_;
+    // A menu of the bar uses its drop-down's own action, which goes with the drop-down; an
+    // item's action is its own, also once it has a drop-down (setMenu makes the drop-down
+    // report the item's action as its menuAction, but the drop-down does not own it).
+    if (!barMenu_) delete action_;
 }
 
 QMenu* Menu::dropDown()

@@ -72,6 +72,7 @@ private:
     QPointer<QMenuBar> bar_;
     QAction* action_ = nullptr;
     QMenu* menu_ = nullptr;
+    bool barMenu_ = false; // action_ is menu_'s own (the bar constructor)
     std::vector<Menu*> children_;
 };
 

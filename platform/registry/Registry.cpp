@@ -270,24 +270,25 @@ bool makeFolder(const QString& folder)
     return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
 }
 
+// A file beside the store, opened and locked exclusively; -1 when it cannot be.
+int lockedFile(const QString& path)
+{
+    if (!makeFolder(QFileInfo(path).absolutePath())) return -1;
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    while (::flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR) {
+            ::close(fd);
+            return -1;
+        }
+    }
+    return fd;
+}
+
 // The exclusive lock on the store's lock file, held for the object's life.
 class StoreLock {
 public:
-    StoreLock()
-    {
-        const QString store = storePath();
-        if (!makeFolder(QFileInfo(store).absolutePath())) return;
-        fd_ = ::open(QFile::encodeName(store + QStringLiteral(".lock")).constData(),
-                     O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (fd_ < 0) return;
-        while (::flock(fd_, LOCK_EX) != 0) {
-            if (errno != EINTR) {
-                ::close(fd_);
-                fd_ = -1;
-                return;
-            }
-        }
-    }
+    StoreLock() : fd_(lockedFile(storePath() + QStringLiteral(".lock"))) {}
     ~StoreLock()
     {
         if (fd_ >= 0) ::close(fd_); // closing releases the lock
@@ -379,6 +380,27 @@ QString storePath()
     QString config = QFile::decodeName(qgetenv("XDG_CONFIG_HOME"));
     if (config.isEmpty() || QDir::isRelativePath(config)) config = QDir::homePath() + QStringLiteral("/.config");
     return config + QStringLiteral("/Grabbo/registry");
+}
+
+SideLock::SideLock(const QString& name) : fd_(lockedFile(storePath() + u'.' + name + QStringLiteral(".lock"))) {}
+
+SideLock::~SideLock() { release(); }
+
+void SideLock::release()
+{
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+QString errorText(Status s)
+{
+    switch (s) {
+    case ERROR_SUCCESS: return QStringLiteral("Операция успешно завершена.");
+    case ERROR_FILE_NOT_FOUND: return QStringLiteral("Не удается найти указанный файл.");
+    case ERROR_ACCESS_DENIED: return QStringLiteral("Отказано в доступе.");
+    case ERROR_INVALID_PARAMETER: return QStringLiteral("Параметр задан неверно.");
+    }
+    return QStringLiteral("Ошибка ") + QString::number(static_cast<long>(s)) + u'.';
 }
 
 Status transact(const std::function<bool(Editor&)>& change)

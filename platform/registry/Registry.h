@@ -86,6 +86,26 @@ public:
 };
 Status transact(const std::function<bool(Editor&)>& change);
 
+// The text of a result code for the user, as the system words it ("Отказано в доступе.").
+QString errorText(Status s);
+
+// An exclusive lock of its own beside the store, "<store>.<name>.lock", apart from the lock of
+// the changes (so its holder may still change the store). Held from construction until
+// release() or the object's end; the system releases it when the process ends, however it
+// ends. held() is false where the file cannot be made (the caller goes on unlocked).
+class SideLock {
+public:
+    explicit SideLock(const QString& name);
+    ~SideLock();
+    SideLock(const SideLock&) = delete;
+    SideLock& operator=(const SideLock&) = delete;
+    bool held() const { return fd_ >= 0; }
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
 // A REG_SZ value of a text: its UTF-8 bytes, no terminating NUL.
 Value sz(const QString& text);
 

@@ -11,6 +11,7 @@
 
 #include <QScrollBar>
 #include <gtest/gtest.h>
+#include <functional>
 
 using document::frmRisProbe;
 using document::Tool;
@@ -198,10 +199,14 @@ TEST_F(Clipboard, CopyCutAndDeleteWithNothingShownChangeNothing)
         }
         const QImage marker = filled(3, 2, kB);
         const vb::Integer op = probe.lastOp();
-        for (void (document::frmRis::*command)() : {&document::frmRis::subCopy, &document::frmRis::subCut,
-                                                     &document::frmRis::subDel}) {
+        // Functions of the document, not member pointers of an initializer list: GCC's vptr
+        // check takes a call through those for an access of the fixture.
+        const std::function<void(document::frmRis&)> commands[] = {
+            [](document::frmRis& d) { d.subCopy(); }, [](document::frmRis& d) { d.subCut(); },
+            [](document::frmRis& d) { d.subDel(); }};
+        for (const auto& command : commands) {
             forms::Clipboard::SetData(marker);
-            (doc->*command)();
+            command(*doc);
             EXPECT_EQ(differingPixels(forms::Clipboard::GetData(), marker), 0);
             EXPECT_EQ(differingPixels(picture(), uniqueColours(64, 48)), 0);
             EXPECT_FALSE(doc->CANU);

@@ -11,6 +11,7 @@
 #include "platform/forms/Screen.h"
 #include "tests/support/DrawingFixture.h"
 #include "tests/support/Errors.h"
+#include "tests/support/MemoryCap.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -213,12 +214,17 @@ TEST_F(PictureCommands, EachCommandOnEachTarget)
 TEST_F(PictureCommands, FlipMirrorAndInvertTwiceGiveThePixelsBack)
 {
     for (const Target target : {Target::Picture, Target::Lifted, Target::Pasted}) {
-        for (auto run : {&document::frmRis::subTorm, &document::frmRis::subZerk, &document::frmRis::subInvert}) {
+        // Functions of the document, not member pointers of an initializer list: GCC's vptr
+        // check takes a call through those for an access of the fixture.
+        const std::function<void(document::frmRis&)> commands[] = {[](document::frmRis& d) { d.subTorm(); },
+                                                                   [](document::frmRis& d) { d.subZerk(); },
+                                                                   [](document::frmRis& d) { d.subInvert(); }};
+        for (const auto& run : commands) {
             SCOPED_TRACE(name(target));
             forms::PictureBox& box = prepare(target);
-            (doc->*run)();
+            run(*doc);
             EXPECT_GT(differingPixels(box.Image(), fixture()), 0);
-            (doc->*run)();
+            run(*doc);
             EXPECT_EQ(differingPixels(box.Image(), fixture()), 0);
             close();
         }
@@ -288,6 +294,24 @@ TEST_F(PictureCommands, CanvasGrowthTakesTheColourOfTheLastClear)
     EXPECT_EQ(colourAt(picture(), 2, 1), 0x00AA55u);
 }
 
+TEST_F(PictureCommands, WhatACanvasCutOffStaysGoneWhenItGrowsAgain)
+{
+    for (const Target target : {Target::Picture, Target::Lifted, Target::Pasted}) {
+        SCOPED_TRACE(name(target));
+        forms::PictureBox& box = prepare(target);
+        const uint32_t back = forms::translateColor(box.BackColor());
+        doc->subRAZM(3, 2);
+        doc->subRAZM(5, 3);
+        const QImage expected = build(5, 3, [back](int x, int y) { return x < 3 && y < 2 ? fix(x, y) : back; });
+        EXPECT_EQ(differingPixels(box.Image(), expected), 0);
+        // A stretch after the cut shows only what is left.
+        doc->subScaleXY(10, 6);
+        EXPECT_EQ(differingPixels(box.Image(), build(10, 6, [&](int x, int y) { return colourAt(expected, x / 2, y / 2); })),
+                  0);
+        close();
+    }
+}
+
 TEST_F(PictureCommands, TheOriginIsClearedOnlyForALiftedSelectionThatHasOne)
 {
     // A lifted selection that has lost its origin, and one detached already.
@@ -324,6 +348,35 @@ TEST_F(PictureCommands, NothingHappensWhenCurPicIsNotThisDocuments)
     curPic = nullptr;
     doc->subClearAll();
     EXPECT_FALSE(doc->bIsEdit);
+}
+
+TEST_F(PictureCommands, MemoryThatCannotBeHadFailsBeforeAnythingChanges)
+{
+    // Sizes the drawing layer could hold, but not within the memory left.
+    const QImage pic = build(1500, 1000, [](int x, int y) { return fix(x % 5, y % 3); });
+    struct Case {
+        const char* what;
+        std::function<void(document::frmRis&)> run;
+    } cases[] = {
+        {"stretch to 3000 x 2000", [](document::frmRis& d) { d.subScaleXY(3000, 2000); }},
+        {"canvas 3000 x 2000", [](document::frmRis& d) { d.subRAZM(3000, 2000); }},
+        {"flip", [](document::frmRis& d) { d.subTorm(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(pic);
+        curPic = &im();
+        const int end = testing_support::underMemoryCap(4, [&] {
+            if (errorOf([&] { c.run(*doc); }) != vb::errOutOfMemory) return 1;
+            if (im().innerWidth() != 1500 || im().innerHeight() != 1000) return 2;
+            if (doc->CANU || doc->bIsEdit) return 3;
+            if (differingPixels(im().Image(), pic) != 0) return 4;
+            return 0;
+        });
+        EXPECT_EQ(end, 0) << "1: no error 7, 2: the size changed, 3: a checkpoint, 4: the pixels changed, 126/127: out "
+                             "of memory elsewhere";
+        close();
+    }
 }
 
 TEST(PictureSize, TheDrawingLayerHoldsAtMostTwoGigabytes)

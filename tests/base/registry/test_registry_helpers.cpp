@@ -160,6 +160,32 @@ TEST(HandOver, WriterGivesUpWhenTheValueStaysPending)
     EXPECT_EQ(RegGetStr(HKEY_CURRENT_USER, kHandOverKey, kHandOverValue), QStringLiteral("/tmp/earlier.png"));
 }
 
+// A wait in vain and a store that cannot take the value are told apart: only the second is
+// the store's failure (the caller then keeps the file).
+TEST(HandOver, TheWriterTellsAStoreThatCannotTakeTheValueFromAWaitInVain)
+{
+    TempRegistry reg;
+    registry::Status failure = registry::ERROR_INVALID_PARAMETER;
+    RegSetStr(HKEY_CURRENT_USER, kHandOverKey, kHandOverValue, QStringLiteral("/tmp/earlier.png"));
+    {
+        ManualClock clock;
+        clock.setStep(1000);
+        EXPECT_FALSE(HandOverFile(QStringLiteral("/tmp/mine.png"), 20000, &failure));
+        EXPECT_EQ(failure, registry::ERROR_SUCCESS) << "a wait in vain";
+    }
+    const QByteArray damaged = "not a store at all\n";
+    {
+        QFile f(reg.path());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(damaged);
+    }
+    EXPECT_FALSE(HandOverFile(QStringLiteral("/tmp/mine.png"), 20000, &failure));
+    EXPECT_EQ(failure, registry::ERROR_ACCESS_DENIED);
+    QFile f(reg.path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), damaged) << "the damaged store is left as it was";
+}
+
 TEST(HandOver, WriterWaitsUntilTheRunningInstanceTakesTheValue)
 {
     TempRegistry reg;

@@ -5,7 +5,9 @@ int main(int argc, char** argv)
 {
     if (argc != 2) return 2;
     const RECT frame = {0, 0, 2646, 2117}; // 0.01 mm
-    HDC dc = CreateEnhMetaFileA(0, argv[1], &frame, "Grabbo test");
+    // The description is the program's name and the picture's title, each ended by a NUL,
+    // and one more NUL after them: libEMF reads up to the double NUL.
+    HDC dc = CreateEnhMetaFileA(0, argv[1], &frame, "Grabbo\0test\0");
     if (!dc) return 1;
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));

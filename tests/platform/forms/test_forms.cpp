@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPainter>
+#include <QAction>
+#include <QMenu>
 #include <QPointer>
 #include <QElapsedTimer>
 #include <QTest>
@@ -472,6 +474,35 @@ TEST(Menus, VisibleAndEnabledAreApart)
     one.Click();
     plug0.Click(); // hidden: nothing
     EXPECT_EQ(clicked, (std::vector<int>{1}));
+}
+
+// Every menu takes its actions and drop-downs with it: a bar's menu, an item that became a
+// submenu when it got items, a plain item.
+TEST(Menus, AMenuTakesItsActionAndDropDownWithIt)
+{
+    QMenuBar bar;
+    QPointer<QAction> barAction, subAction, subDropDown, leafAction;
+    {
+        Menu file(&bar, QStringLiteral("mFile"), QStringLiteral("&Файл"));
+        barAction = file.action();
+        {
+            Menu recent(&file, QStringLiteral("mRecent"), QStringLiteral("Пос&ледние открытые"));
+            subAction = recent.action();
+            {
+                Menu rec0(&recent, QStringLiteral("mRec"), QStringLiteral("(ПУСТО)"));
+                leafAction = rec0.action();
+                ASSERT_NE(recent.action()->menu(), nullptr);
+                subDropDown = recent.action()->menu()->menuAction();
+                EXPECT_EQ(subDropDown, subAction) << "the drop-down shows as the item itself";
+            }
+            EXPECT_TRUE(leafAction.isNull());
+            EXPECT_FALSE(subAction.isNull());
+        }
+        EXPECT_TRUE(subAction.isNull()) << "the submenu item's action is freed with it";
+        EXPECT_TRUE(bar.actions().contains(barAction.data()));
+    }
+    EXPECT_TRUE(barAction.isNull());
+    EXPECT_TRUE(bar.actions().isEmpty());
 }
 
 TEST(ScreenAndApp, FixedTwipsAndTheProgramFolder)
