@@ -109,9 +109,11 @@ QRegion polygonRegionF(const std::vector<std::vector<QPointF>>& rings, bool wind
                 edges.push_back({a.x(), a.y(), c.x(), c.y(), 1});
             else
                 edges.push_back({c.x(), c.y(), a.x(), a.y(), -1});
-            // Rows whose centres the edge can cross.
-            top = std::min(top, int(std::floor(std::min(a.y(), c.y()))));
-            bottom = std::max(bottom, int(std::ceil(std::max(a.y(), c.y()))));
+            // Rows whose centres the edge can cross (a point far outside the int range, as a
+            // world transform can make, holds to its ends).
+            constexpr double kIntMin = double(INT32_MIN), kIntMax = double(INT32_MAX);
+            top = std::min(top, int(std::clamp(std::floor(std::min(a.y(), c.y())), kIntMin, kIntMax)));
+            bottom = std::max(bottom, int(std::clamp(std::ceil(std::max(a.y(), c.y())), kIntMin, kIntMax)));
         }
     }
     std::vector<QRect> rects;

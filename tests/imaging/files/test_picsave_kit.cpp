@@ -229,7 +229,8 @@ TEST_F(PicSaveKit, MetafileRefusals)
 // description lies outside it, a WMF whose first record made a font layer free memory, a WMF
 // claiming a record of 3 GB; against the player (in findings/) a path whose points lie far off
 // the picture (once a fill over billions of rows) and an ellipse at the ends of the 32-bit
-// range (once an overflow). Each is refused or converted without harm.
+// range (once an overflow), a polygon whose rows lie beyond the int range (once an undefined
+// conversion). Each is refused or converted without harm.
 TEST_F(PicSaveKit, FuzzFindings)
 {
     struct Case {
@@ -252,7 +253,7 @@ TEST_F(PicSaveKit, FuzzFindings)
     for (const Case& c : cases) files.emplace_back(QString::fromLatin1(c.name), QByteArray::fromBase64(c.base64));
     const QString findings = QString::fromUtf8(qgetenv("GRABBO_TEST_DATA")) + QStringLiteral("/imaging/files/findings");
     for (const QString& name : QDir(findings).entryList(QDir::Files)) files.emplace_back(name, readBytes(findings + u'/' + name));
-    ASSERT_GE(files.size(), 5u);
+    ASSERT_GE(files.size(), 6u);
     for (const auto& [name, bytes] : files) {
         const QString file = tmp.filePath(name), bmp = path("out.bmp");
         ASSERT_TRUE(writeBytes(file, bytes));
