@@ -50,6 +50,7 @@ struct frmBC::Ui {
 frmBC::frmBC(QWidget* parent) : forms::Form(parent), ui_(std::make_unique<Ui>())
 {
     setObjectName(kFormName);
+    setKeyPreview(true);
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(QStringLiteral("Изменить яркость и контраст картинки."));
 }
@@ -246,6 +247,12 @@ void frmBC::btnOK_Click()
     if (&document_->im() == &target) document_->subBC();
     releaseBuffers();
     Unload();
+}
+
+// Enter is OK while OK can be pressed, Escape is Cancel.
+void frmBC::Form_KeyDown(int& KeyCode, int Shift)
+{
+    DialogKeys(KeyCode, Shift, ui_->btnOK && ui_->btnOK->Enabled(), [this] { btnOK_Click(); }, [this] { btnCancel_Click(); });
 }
 
 void frmBC::btnCancel_Click()

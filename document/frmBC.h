@@ -59,6 +59,7 @@ public:
     static void setBufferFault(std::function<bool(vb::Long width, vb::Long height)> fault);
 
 protected:
+    void Form_KeyDown(int& KeyCode, int Shift) override;
     void InitializeComponent() override;
     void ReleaseComponent() override;
     void Form_Load() override;

@@ -4,6 +4,7 @@
 #include "base/CommonDialog.h"
 #include "base/Sounds.h"
 #include "base/modLanguage.h"
+#include "imaging/API.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
@@ -124,6 +125,12 @@ QScrollBar& frmRis::Hs() { touch(); return *Hs_; }
 QScrollBar& frmRis::Vs() { touch(); return *Vs_; }
 forms::Timer& frmRis::Timer1() { touch(); return *Timer1_; }
 forms::Timer& frmRis::Timer2() { touch(); return *Timer2_; }
+
+void frmRis::ReleaseComponent()
+{
+    if (curPic && (curPic == im_.data() || curPic == oblast_.data())) curPic = nullptr;
+    forms::Form::ReleaseComponent();
+}
 
 void frmRis::InitializeComponent()
 {

@@ -128,6 +128,8 @@ public:
 
 protected:
     void InitializeComponent() override;
+    // A closing document takes `curPic` with it when it points at one of its pictures.
+    void ReleaseComponent() override;
     void Form_Load() override;
     void Form_Paint() override;
     void Form_Unload(int& Cancel) override;

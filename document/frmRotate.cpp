@@ -43,6 +43,7 @@ struct frmRotate::Ui {
 frmRotate::frmRotate(QWidget* parent) : forms::Form(parent), ui_(std::make_unique<Ui>())
 {
     setObjectName(kFormName);
+    setKeyPreview(true);
     // A fixed tool window: no minimise or maximise box, off the taskbar.
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
     setWindowTitle(QStringLiteral("Поворот"));
@@ -204,6 +205,12 @@ void frmRotate::btnOK_Click()
     RotParams.AntiAlias = u.chkAntiAlias->isChecked() ? 1.0 : 0.0;
     confirmed_ = true;
     Unload();
+}
+
+// Enter is OK while OK can be pressed, Escape is Cancel.
+void frmRotate::Form_KeyDown(int& KeyCode, int Shift)
+{
+    DialogKeys(KeyCode, Shift, ui_->btnOK && ui_->btnOK->Enabled(), [this] { btnOK_Click(); }, [this] { btnCancel_Click(); });
 }
 
 void frmRotate::btnCancel_Click()

@@ -41,6 +41,7 @@ public:
     static void clampAngle(QString& text);
 
 protected:
+    void Form_KeyDown(int& KeyCode, int Shift) override;
     void InitializeComponent() override;
     void ReleaseComponent() override;
     void Form_Load() override;

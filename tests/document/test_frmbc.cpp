@@ -324,3 +324,19 @@ TEST_F(BrightnessDialog, ADocumentClosedMeanwhileGetsNothing)
     click(d->btnOK());
     EXPECT_FALSE(d->isLoaded());
 }
+
+// Enter is OK, Escape is Cancel.
+TEST_F(BrightnessDialog, EnterMapsThePictureAndEscapeChangesNothing)
+{
+    const QImage pic = gradient(60, 30);
+    for (bool enter : {true, false}) {
+        open(pic);
+        auto d = openOn(im());
+        d->hscBrightness()->setValue(510);
+        QTest::keyClick(d->hscContrast(), enter ? Qt::Key_Return : Qt::Key_Escape);
+        EXPECT_FALSE(d->isLoaded()) << enter;
+        EXPECT_EQ(differingPixels(picture(), pic) > 0, enter) << enter;
+        EXPECT_EQ(doc->bIsEdit, enter) << enter;
+        close();
+    }
+}

@@ -3,6 +3,7 @@
 #include "base/Sounds.h"
 #include "base/modLanguage.h"
 #include "document/frmRis.h"
+#include "imaging/API.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/GdiDraw.h"
@@ -402,6 +403,25 @@ TEST_F(DocumentClose, AnUnmodifiedWindowAsksNothing)
     EXPECT_TRUE(host.saved.empty());
     EXPECT_EQ(host.docList[1], nullptr);
     EXPECT_TRUE(closeSoundPlayed());
+}
+
+// The picture commands' target goes with its document; another document's stays.
+TEST_F(DocumentClose, TheCommandTargetGoesWithItsDocument)
+{
+    frmRis* a = host.newDocument(30, 30);
+    frmRis* b = host.newDocument(20, 20);
+    for (forms::PictureBox* target : {&a->im(), &a->oblast()}) {
+        curPic = target;
+        frmRis* other = host.newDocument(10, 10);
+        EXPECT_TRUE(other->Unload());
+        EXPECT_EQ(curPic, target);
+    }
+    curPic = &b->im();
+    EXPECT_TRUE(b->Unload());
+    EXPECT_EQ(curPic, nullptr);
+    curPic = &a->oblast();
+    EXPECT_TRUE(a->Unload());
+    EXPECT_EQ(curPic, nullptr);
 }
 
 TEST_F(DocumentClose, CancelKeepsWindowSlotAndHistory)

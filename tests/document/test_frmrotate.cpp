@@ -257,3 +257,23 @@ TEST_F(RotateDialog, StoredValuesItCannotUseReadAsTheDefaultsOrHeldToTheRange)
             << "the usable value is written back; " << stored;
     }
 }
+
+// Enter is OK only once a turn is chosen; Escape is Cancel.
+TEST_F(RotateDialog, EnterConfirmsAChosenTurnAndEscapeCancels)
+{
+    RotParams = {45.0, 0.0};
+    auto d = openDialog();
+    QTest::keyClick(d->chkAntiAlias(), Qt::Key_Return);
+    EXPECT_TRUE(d->isLoaded()) << "no turn chosen yet";
+    choose(*d, 1);
+    QTest::keyClick(d->chkAntiAlias(), Qt::Key_Return);
+    EXPECT_FALSE(d->isLoaded());
+    EXPECT_EQ(RotParams.Angle, 180.0);
+
+    auto e = openDialog();
+    choose(*e, 0);
+    QTest::keyClick(e->chkAntiAlias(), Qt::Key_Escape);
+    EXPECT_FALSE(e->isLoaded());
+    EXPECT_EQ(RotParams.AntiAlias, RotCancelled);
+    EXPECT_EQ(RotParams.Angle, 180.0);
+}
