@@ -302,7 +302,7 @@ int32_t parseInto(const uint8_t* data, size_t size, Document& doc)
                 bool drawn = false;
                 const int64_t w = L.rect.width(), h = L.rect.height();
                 bool fillable = w <= 0 || h <= 0 || uint64_t(w) * uint64_t(h) <= kMaxPixels;
-                const uint64_t rowBytes = w > 0 && w <= 0x7FFFFFFF ? uint64_t(samplesPerRow(static_cast<int>(w), doc.depth)) : 0;
+                const uint64_t rowBytes = w <= 0 ? 0 : doc.depth == 1 ? (uint64_t(w) + 7) / 8 : uint64_t(w) * (doc.depth / 8);
                 for (Channel& ch : L.channels) {
                     ch.offset = r.pos();
                     r.skip(ch.length);
