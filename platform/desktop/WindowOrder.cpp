@@ -57,6 +57,32 @@ std::vector<Window>& snapshot()
     return list;
 }
 
+bool hasClass(Display* d, Window w)
+{
+    XClassHint hint{};
+    if (!XGetClassHint(d, w, &hint)) return false;
+    if (hint.res_name) XFree(hint.res_name);
+    if (hint.res_class) XFree(hint.res_class);
+    return true;
+}
+
+// The outermost window below `w` (breadth first, topmost first) that names its class, as
+// every application window does; 0 when none does within a few levels.
+Window classedInside(Display* d, Window w)
+{
+    std::vector<Window> level = children(d, w);
+    for (int depth = 1; depth <= 4 && !level.empty(); ++depth) {
+        std::vector<Window> next;
+        for (auto it = level.rbegin(); it != level.rend(); ++it) {
+            if (hasClass(d, *it)) return *it;
+            const std::vector<Window> kids = children(d, *it);
+            next.insert(next.end(), kids.begin(), kids.end());
+        }
+        level = std::move(next);
+    }
+    return 0;
+}
+
 void takeSnapshot(Display* d)
 {
     std::vector<Window>& list = snapshot();
@@ -65,7 +91,12 @@ void takeSnapshot(Display* d)
     for (auto it = tops.rbegin(); it != tops.rend(); ++it) {
         const size_t before = list.size();
         clientsInside(d, *it, 0, list);
-        if (list.size() == before) list.push_back(*it);
+        if (list.size() != before) continue;
+        // A frame whose client the window manager is taking in at this moment holds the client
+        // before the client gets its mark (WM_STATE comes last): the client stands for it then,
+        // so that what the client holds (an instance's marker) is found in that moment too.
+        const Window client = hasClass(d, *it) ? 0 : classedInside(d, *it);
+        list.push_back(client ? client : *it);
     }
 }
 

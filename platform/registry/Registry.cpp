@@ -271,16 +271,23 @@ bool makeFolder(const QString& folder)
 }
 
 // A file beside the store, opened and locked exclusively; -1 when it cannot be.
-int lockedFile(const QString& path)
+// A file beside the store, opened and locked exclusively; -1 when it cannot be. With a
+// timeout (ms, >= 0) the lock is asked for every 10 ms and given up after that long.
+int lockedFile(const QString& path, int timeoutMs = -1)
 {
     if (!makeFolder(QFileInfo(path).absolutePath())) return -1;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) return -1;
-    while (::flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) {
-            ::close(fd);
-            return -1;
+    const int op = timeoutMs < 0 ? LOCK_EX : LOCK_EX | LOCK_NB;
+    for (int waited = 0; ::flock(fd, op) != 0;) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK && waited < timeoutMs) {
+            ::usleep(10000);
+            waited += 10;
+            continue;
         }
+        ::close(fd);
+        return -1;
     }
     return fd;
 }
@@ -382,7 +389,10 @@ QString storePath()
     return config + QStringLiteral("/Grabbo/registry");
 }
 
-SideLock::SideLock(const QString& name) : fd_(lockedFile(storePath() + u'.' + name + QStringLiteral(".lock"))) {}
+SideLock::SideLock(const QString& name, int timeoutMs)
+    : fd_(lockedFile(storePath() + u'.' + name + QStringLiteral(".lock"), timeoutMs < 0 ? 0 : timeoutMs))
+{
+}
 
 SideLock::~SideLock() { release(); }
 

@@ -92,10 +92,11 @@ QString errorText(Status s);
 // An exclusive lock of its own beside the store, "<store>.<name>.lock", apart from the lock of
 // the changes (so its holder may still change the store). Held from construction until
 // release() or the object's end; the system releases it when the process ends, however it
-// ends. held() is false where the file cannot be made (the caller goes on unlocked).
+// ends. The constructor waits at most timeoutMs for a holder to let go. held() is false where
+// the file cannot be made or the wait was in vain (the caller goes on unlocked).
 class SideLock {
 public:
-    explicit SideLock(const QString& name);
+    explicit SideLock(const QString& name, int timeoutMs = 10000);
     ~SideLock();
     SideLock(const SideLock&) = delete;
     SideLock& operator=(const SideLock&) = delete;

@@ -14,6 +14,9 @@
 #include <QThread>
 #include <QWindow>
 #include <gtest/gtest.h>
+// Xlib last: its macros (None, Bool) clash with the names of the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace Registry;
 
@@ -104,6 +107,37 @@ TEST(FindPrevInstance, FindsTheMarkerOfAHiddenMainWindow)
     HWND found = 0;
     EXPECT_EQ(FindPrevInstance(found), 0);
     EXPECT_EQ(found, holder.marker);
+}
+
+// A frame that the window manager is filling at this moment: a window of the root without a
+// class that holds the client before the client gets its WM_STATE. The marker inside the
+// client is found in that moment too, so a start that looks then does not take itself for the
+// first instance.
+TEST(FindPrevInstance, FindsTheMarkerOfAClientBeingFramed)
+{
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    XSetWindowAttributes attrs{};
+    attrs.override_redirect = True;
+    const Window frame = XCreateWindow(d, DefaultRootWindow(d), 0, 0, 50, 50, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect, &attrs);
+    const Window client = XCreateSimpleWindow(d, frame, 0, 0, 40, 40, 0, 0, 0);
+    XClassHint hint{};
+    char name[] = "client", cls[] = "FramedClient";
+    hint.res_name = name;
+    hint.res_class = cls;
+    XSetClassHint(d, client, &hint);
+    XSync(d, False);
+    HWND none = 0;
+    EXPECT_EQ(FindPrevInstance(none), -1) << "another instance runs on this display";
+    const HWND marker = desktop::CreateMarkerWindow(static_cast<HWND>(client), kMarkerText);
+    ASSERT_NE(marker, 0u);
+    HWND found = 0;
+    EXPECT_EQ(FindPrevInstance(found), 0);
+    EXPECT_EQ(found, marker);
+    desktop::DestroyMarkerWindow(marker);
+    XDestroyWindow(d, frame);
+    XCloseDisplay(d);
 }
 
 TEST(FindPrevInstance, AnInstanceThatEndedIsNotFound)

@@ -17,6 +17,6 @@ add_dependencies(test_base_registry plug_register plug_slow plug_none)
 # and the test, which finds it (and never itself).
 add_executable(instance_holder base/registry/instance_holder.cpp)
 target_link_libraries(instance_holder PRIVATE grabbo-base)
-grabbo_test(test_instance x11 SOURCES base/registry/test_instance.cpp LIBS grabbo-base)
+grabbo_test(test_instance x11 SOURCES base/registry/test_instance.cpp LIBS grabbo-base ${X11_LIBRARIES})
 target_compile_definitions(test_instance PRIVATE INSTANCE_HOLDER="$<TARGET_FILE:instance_holder>")
 add_dependencies(test_instance instance_holder)

@@ -6,7 +6,11 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <csignal>
+#include <cstdio>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace registry;
 using testing_support::TempRegistry;
@@ -200,4 +204,46 @@ TEST(RegistryStore, StorePathFollowsTheEnvironment)
     else qputenv("GRABBO_REGISTRY", oldReg);
     if (oldXdg.isNull()) qunsetenv("XDG_CONFIG_HOME");
     else qputenv("XDG_CONFIG_HOME", oldXdg);
+}
+
+// A side lock excludes every other holder of the same name (another open of the file, as in
+// another process) until it is released or its holder ends, however it ends; a waiter gives
+// up after its time; the store's own changes go on beside it; other names are apart.
+TEST(RegistryStore, ASideLockExcludesOthersUntilReleasedOrItsHolderEnds)
+{
+    TempRegistry reg;
+    {
+        registry::SideLock first(QStringLiteral("start"));
+        ASSERT_TRUE(first.held());
+        EXPECT_EQ(registry::setValue(registry::HKEY_CURRENT_USER, QStringLiteral("A"), QStringLiteral("v"),
+                                     registry::sz(QStringLiteral("x"))),
+                  registry::ERROR_SUCCESS)
+            << "the store's changes do not wait for a side lock";
+        EXPECT_TRUE(registry::SideLock(QStringLiteral("other"), 0).held());
+        registry::SideLock second(QStringLiteral("start"), 100);
+        EXPECT_FALSE(second.held()) << "a second holder while the first holds it";
+        first.release();
+        EXPECT_TRUE(registry::SideLock(QStringLiteral("start"), 0).held());
+    }
+    // A holder killed while it holds the lock frees it.
+    std::fflush(nullptr);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        registry::SideLock held(QStringLiteral("start"));
+        const char c = held.held() ? 'y' : 'n';
+        if (::write(ready[1], &c, 1) != 1) ::_exit(2);
+        for (;;) ::pause();
+    }
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1);
+    EXPECT_EQ(c, 'y');
+    EXPECT_FALSE(registry::SideLock(QStringLiteral("start"), 50).held()) << "the child holds it";
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_TRUE(registry::SideLock(QStringLiteral("start"), 0).held()) << "a killed holder frees it";
+    ::close(ready[0]);
+    ::close(ready[1]);
 }
