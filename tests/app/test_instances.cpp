@@ -12,6 +12,7 @@
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
 #include "tests/support/Pump.h"
+#include "tests/support/RunningInstance.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
 
@@ -35,6 +36,7 @@
 #include <X11/Xutil.h>
 
 using testing_support::pump;
+using testing_support::runningMainWindow;
 
 namespace {
 
@@ -114,14 +116,6 @@ struct ProgramFolder {
     }
 };
 
-// The main window of the instance that shows its marker, 0 when none does within `ms`.
-HWND runningMainWindow(int ms)
-{
-    HWND marker = 0;
-    testing_support::pumpUntil([&] { return Registry::FindPrevInstance(marker) == 0; }, ms);
-    return marker ? desktop::GetParentWindow(marker) : 0;
-}
-
 // Whether the window manager manages the window (it is mapped and framed): only then does a
 // close request reach it.
 bool managed(GrabboProcess& g, HWND window)
@@ -168,13 +162,8 @@ TEST(GrabboInstances, ASecondStartHandsItsFileToTheFirstAndEnds)
     GrabboProcess first(env);
     first.proc.start(program, {});
     ASSERT_TRUE(first.proc.waitForStarted(10000));
-    HWND marker = 0;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000 && Registry::FindPrevInstance(marker) != 0) QThread::msleep(50);
-    ASSERT_NE(marker, 0u) << "the first instance shows its marker";
-    const HWND firstMain = desktop::GetParentWindow(marker);
-    ASSERT_NE(firstMain, 0u);
+    const HWND firstMain = runningMainWindow(20000);
+    ASSERT_NE(firstMain, 0u) << "the first instance shows its marker";
     // The first never found itself: it runs on.
     pump(300);
     EXPECT_EQ(first.proc.state(), QProcess::Running);
@@ -218,7 +207,8 @@ TEST(GrabboInstances, ASecondStartHandsItsFileToTheFirstAndEnds)
     EXPECT_EQ(Registry::RegGetStr(Registry::HKEY_CURRENT_USER, Registry::kHandOverKey, Registry::kHandOverValue),
               QString())
         << "the value reads empty again";
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     while (t.elapsed() < 5000 && activeWindow() != firstMain) pump(20);
     EXPECT_EQ(activeWindow(), firstMain) << "the first instance came to the front";
     EXPECT_EQ(first.proc.state(), QProcess::Running);

@@ -6,14 +6,9 @@
 // the mapping and to the mapping turned, and the caption shows the swapped size. With
 // GRABBO_SCREENSHOT_DIR set, both dialogs and the turned document are saved as pictures.
 #include "app/Main.h"
-#include "document/cBrightnessContrast.h"
 #include "document/frmRis.h"
-#include "platform/sound/Sound.h"
-#include "tests/support/FakeMsgBox.h"
-#include "tests/support/Pump.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TempRegistry.h"
-#include "tests/support/Tools.h"
+#include "tests/support/BrightnessMap.h"
+#include "tests/support/X11Main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -33,23 +28,6 @@ using namespace testing_support;
 
 namespace {
 
-bool xdo(const QStringList& args) { return runTool(QStringLiteral("xdotool"), args).ok(); }
-
-bool clickAt(QPoint p)
-{
-    return xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-                QStringLiteral("1")});
-}
-
-bool key(const char* k) { return xdo({QStringLiteral("key"), QString::fromLatin1(k)}); }
-
-void shot(const QString& name)
-{
-    const QByteArray dir = qgetenv("GRABBO_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromUtf8(dir) + u'/' + name});
-}
-
 QWidget* shownWindow(const char* name)
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -66,20 +44,6 @@ QImage testPicture()
     return img;
 }
 
-QImage mapped(const QImage& img, double contrast, int brightness)
-{
-    cBrightnessContrast bc;
-    bc.setContrast(contrast);
-    bc.setBrightness(brightness);
-    QImage out = img.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb p = out.pixel(x, y);
-            out.setPixel(x, y, qRgb(bc.map(qRed(p)), bc.map(qGreen(p)), bc.map(qBlue(p))));
-        }
-    return out;
-}
-
 // Clockwise by a quarter: the left edge goes to the top.
 QImage quarterTurn(const QImage& src)
 {
@@ -89,46 +53,12 @@ QImage quarterTurn(const QImage& src)
     return out;
 }
 
-class AdjustRotateX11 : public ::testing::Test {
+class AdjustRotateX11 : public X11MainTest {
 protected:
     void SetUp() override
     {
-        if (!requireDisplay()) return;
-        convert = imageMagick(QStringLiteral("convert"));
-        if (convert.isEmpty() || requireTool(QStringLiteral("xdotool")).isEmpty()) return;
-        const QString build = requireBuildFolder();
-        if (build.isEmpty()) return;
-        sound::setOutput(sound::Output::Silent);
-        QFile lng(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), lng.readAll());
-        // The program's pictures, so that the screenshots show the window as a user sees it.
-        ASSERT_EQ(runTool(QStringLiteral("cp"), {QStringLiteral("-r"), build + QStringLiteral("/art"), home.path()}).exitCode, 0);
-        m = std::make_unique<Main>();
-        m->endProgram = [] {};
-        ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
-        m->move(30, 30);
-        m->resize(760, 600);
-        pump(500);
-        ready = true;
-    }
-    void TearDown() override
-    {
-        if (!m) return;
-        for (auto& d : m->docs())
-            if (d) {
-                d->bIsEdit = false;
-                d->Unload();
-            }
-        m.reset();
-    }
-
-    void focusMain()
-    {
-        m->raise();
-        m->activateWindow();
-        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m->winId())});
-        pump(300);
+        if (prepareFolder(true).isEmpty()) return;
+        ready = loadMain(QRect(30, 30, 760, 600));
     }
 
     // The pixels that differ between a file and a picture (ImageMagick's compare -metric AE);
@@ -140,12 +70,7 @@ protected:
         const ToolRun size = runTool(convert, {file, QStringLiteral("-format"), QStringLiteral("%w x %h"), QStringLiteral("info:")});
         if (QString::fromLocal8Bit(size.out).trimmed() != QStringLiteral("%1 x %2").arg(expected.width()).arg(expected.height()))
             return -1;
-        const ToolRun r = runTool(convert, {file, want, QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-compare"),
-                                            QStringLiteral("-format"), QStringLiteral("%[distortion]"), QStringLiteral("info:")});
-        bool ok = false;
-        const long n = QString::fromLocal8Bit(r.out).trimmed().toLong(&ok);
-        EXPECT_TRUE(r.finished && ok) << r.why();
-        return ok ? n : -1;
+        return differingByAE(convert, file, want);
     }
 
     void save()
@@ -177,12 +102,7 @@ protected:
         pump(400);
     }
 
-    TempHome home;
-    TempRegistry reg;
-    FakeMsgBox boxes;
     QTemporaryDir folder;
-    QString convert;
-    std::unique_ptr<Main> m;
     bool ready = false;
 };
 
@@ -216,7 +136,7 @@ TEST_F(AdjustRotateX11, ContrastAtItsRightEndThenAQuarterTurn)
         clickAt(ok->mapToGlobal(ok->rect().center()));
     });
     save();
-    const QImage adjusted = mapped(original, 5.0, 0);
+    const QImage adjusted = brightnessMapped(original, 5.0, 0);
     EXPECT_EQ(differing(path, adjusted), 0) << "the saved picture is not the mapping at contrast 5";
 
     // The rotation: the 90-degree option, clockwise, OK.

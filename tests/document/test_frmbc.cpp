@@ -8,11 +8,11 @@
 #include "base/modLanguage.h"
 #include "controls/TarvelinBtn.h"
 #include "controls/picLogo.h"
-#include "document/cBrightnessContrast.h"
 #include "document/frmRis.h"
 #include "imaging/API.h"
 #include "platform/forms/Events.h"
 #include "platform/forms/PictureBox.h"
+#include "tests/support/BrightnessMap.h"
 #include "tests/support/DrawingFixture.h"
 
 #include <QLabel>
@@ -23,6 +23,7 @@
 
 using document::frmBC;
 using document::frmRisProbe;
+using testing_support::brightnessMapped;
 using testing_support::differingPixels;
 
 namespace {
@@ -34,21 +35,6 @@ QImage gradient(int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb((x * 7) % 200 + 30, (y * 5) % 200 + 30, ((x + y) * 3) % 200 + 30));
     return img;
-}
-
-// An image with every byte mapped as the adjuster of those positions maps it.
-QImage mapped(const QImage& img, double contrast, int brightness)
-{
-    cBrightnessContrast bc;
-    bc.setContrast(contrast);
-    bc.setBrightness(brightness);
-    QImage out = img.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < out.height(); ++y)
-        for (int x = 0; x < out.width(); ++x) {
-            const QRgb p = out.pixel(x, y);
-            out.setPixel(x, y, qRgb(bc.map(qRed(p)), bc.map(qGreen(p)), bc.map(qBlue(p))));
-        }
-    return out;
 }
 
 class BrightnessDialog : public testing_support::DrawingTest {
@@ -164,7 +150,7 @@ TEST_F(BrightnessDialog, ThePreviewFollowsEveryChangeOfTheVisiblePart)
         s.act();
         EXPECT_DOUBLE_EQ(d->adjuster().Contrast(), s.contrast) << s.how;
         EXPECT_EQ(d->adjuster().Brightness(), s.brightness) << s.how;
-        EXPECT_EQ(differingPixels(preview(*d), mapped(visible, d->adjuster().Contrast(), s.brightness)), 0) << s.how;
+        EXPECT_EQ(differingPixels(preview(*d), brightnessMapped(visible, d->adjuster().Contrast(), s.brightness)), 0) << s.how;
     }
     EXPECT_EQ(differingPixels(picture(), pic), 0) << "the picture is unchanged until OK";
     EXPECT_FALSE(doc->bIsEdit);
@@ -181,7 +167,7 @@ TEST_F(BrightnessDialog, OkMapsEveryPixelOfAPictureLargerThanThePreview)
     EXPECT_FALSE(d->isLoaded());
     EXPECT_EQ(d->sourceBuffer(), nullptr);
     EXPECT_EQ(d->resultBuffer(), nullptr);
-    EXPECT_EQ(differingPixels(picture(), mapped(pic, 3.0, 20)), 0);
+    EXPECT_EQ(differingPixels(picture(), brightnessMapped(pic, 3.0, 20)), 0);
     EXPECT_TRUE(doc->bIsEdit);
     EXPECT_TRUE(doc->CANU);
 }
@@ -211,7 +197,7 @@ TEST_F(BrightnessDialog, OkOnALiftedSelectionMapsOnlyTheSelection)
     auto d = openOn(sel);
     d->hscContrast()->setValue(0);
     click(d->btnOK());
-    EXPECT_EQ(differingPixels(sel.Image(), mapped(before, 0.2, 0)), 0);
+    EXPECT_EQ(differingPixels(sel.Image(), brightnessMapped(before, 0.2, 0)), 0);
     EXPECT_EQ(differingPixels(picture(), pic), 0) << "the picture under the selection is as it was";
     EXPECT_EQ(sel.Tag, QString()) << "still lifted";
     EXPECT_TRUE(doc->CANU) << "the checkpoint";
@@ -289,7 +275,7 @@ TEST_F(BrightnessDialog, ABufferThatCannotBeMadeShowsOutOfMemoryAndChangesNothin
         frmBC::setBufferFault({});
         click(d->btnOK());
         EXPECT_FALSE(d->isLoaded());
-        EXPECT_EQ(differingPixels(picture(), mapped(pic, 4.2, 0)), 0);
+        EXPECT_EQ(differingPixels(picture(), brightnessMapped(pic, 4.2, 0)), 0);
         EXPECT_TRUE(doc->bIsEdit);
         close();
         open(pic);
@@ -308,7 +294,7 @@ TEST_F(BrightnessDialog, ADocumentOpenedMeanwhileLeavesOkOnTheFirst)
     ASSERT_EQ(host.ActiveDocument(), b);
     curPic = &b->im();
     click(d->btnOK());
-    EXPECT_EQ(differingPixels(a->im().Image(), mapped(first, 1.0, 100)), 0);
+    EXPECT_EQ(differingPixels(a->im().Image(), brightnessMapped(first, 1.0, 100)), 0);
     EXPECT_TRUE(a->bIsEdit);
     EXPECT_EQ(differingPixels(b->im().Image(), second), 0);
     EXPECT_FALSE(b->bIsEdit);

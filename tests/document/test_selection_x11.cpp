@@ -16,6 +16,7 @@
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
+#include "tests/support/X11Main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -102,19 +103,9 @@ protected:
         if (!testing_support::requireDisplay()) return;
         xclip = testing_support::requireTool(QStringLiteral("xclip"));
         if (xclip.isEmpty()) return;
-        m = std::make_unique<Main>();
-        m->move(10, 10);
-        m->resize(1000, 800);
-        m->show();
-        m->activateWindow();
-        pump(400);
+        m = testing_support::shownMain(QRect(10, 10, 1000, 800));
     }
-    void TearDown() override
-    {
-        if (m)
-            for (auto& d : m->docs())
-                if (d) d->bIsEdit = false;
-    }
+    void TearDown() override { testing_support::forgetChanges(m.get()); }
     document::frmRis* open(const QImage& picture, QSize view = QSize(480, 380))
     {
         m->tempPic().setAutoSize(true);

@@ -8,12 +8,7 @@
 #include "platform/com/SelfRegistration.h"
 #include "platform/forms/Menu.h"
 #include "platform/forms/WindowFrame.h"
-#include "platform/sound/Sound.h"
-#include "tests/support/FakeMsgBox.h"
-#include "tests/support/Pump.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TempRegistry.h"
-#include "tests/support/Tools.h"
+#include "tests/support/X11Main.h"
 
 #include <QAction>
 #include <QApplication>
@@ -37,26 +32,9 @@ namespace {
 
 const char* const kMenuOrder[] = {"Blurmix", "Button", "Colors", "Diagblur", "Diffuse"};
 
-bool xdo(const QStringList& args) { return runTool(QStringLiteral("xdotool"), args).ok(); }
-
 bool moveTo(QPoint p)
 {
     return xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
-}
-
-bool clickAt(QPoint p)
-{
-    return xdo({QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y()), QStringLiteral("click"),
-                QStringLiteral("1")});
-}
-
-bool key(const char* k) { return xdo({QStringLiteral("key"), QString::fromLatin1(k)}); }
-
-void shot(const QString& name)
-{
-    const QByteArray dir = qgetenv("GRABBO_SCREENSHOT_DIR");
-    if (dir.isEmpty()) return;
-    runTool(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QString::fromUtf8(dir) + u'/' + name});
 }
 
 QWidget* openDialog()
@@ -80,21 +58,12 @@ QImage testPicture()
     return img;
 }
 
-class PluginsX11 : public ::testing::Test {
+class PluginsX11 : public X11MainTest {
 protected:
     void SetUp() override
     {
-        if (!requireDisplay()) return;
-        convert = imageMagick(QStringLiteral("convert"));
-        if (convert.isEmpty() || requireTool(QStringLiteral("xdotool")).isEmpty()) return;
-        const QString build = requireBuildFolder();
+        const QString build = prepareFolder(true);
         if (build.isEmpty()) return;
-        sound::setOutput(sound::Output::Silent);
-        QFile lng(build + QStringLiteral("/Russian.lng"));
-        ASSERT_TRUE(lng.open(QIODevice::ReadOnly));
-        home.write(QStringLiteral("Russian.lng"), lng.readAll());
-        // The program's pictures, so that the screenshots show the window as a user sees it.
-        ASSERT_EQ(runTool(QStringLiteral("cp"), {QStringLiteral("-r"), build + QStringLiteral("/art"), home.path()}).exitCode, 0);
         ASSERT_TRUE(QDir().mkpath(home.file(QStringLiteral("Plugins"))));
         for (const char* name : kMenuOrder) {
             const QString file = QStringLiteral("/Plugins/%1.pgs").arg(QLatin1String(name));
@@ -102,31 +71,7 @@ protected:
         }
         original = folder.filePath(QStringLiteral("original.bmp"));
         ASSERT_TRUE(testPicture().save(original, "BMP"));
-        m = std::make_unique<Main>();
-        m->endProgram = [] {};
-        ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
-        m->move(30, 30);
-        m->resize(760, 560);
-        pump(500);
-        ready = true;
-    }
-    void TearDown() override
-    {
-        if (!m) return;
-        for (auto& d : m->docs())
-            if (d) {
-                d->bIsEdit = false;
-                d->Unload();
-            }
-        m.reset();
-    }
-
-    void focusMain()
-    {
-        m->raise();
-        m->activateWindow();
-        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m->winId())});
-        pump(300);
+        ready = loadMain(QRect(30, 30, 760, 560));
     }
 
     // A copy of the original picture opened as the active document.
@@ -145,12 +90,7 @@ protected:
     // compare -metric AE).
     long differing(const QString& path)
     {
-        const ToolRun r = runTool(convert, {original, path, QStringLiteral("-metric"), QStringLiteral("AE"), QStringLiteral("-compare"),
-                                            QStringLiteral("-format"), QStringLiteral("%[distortion]"), QStringLiteral("info:")});
-        bool ok = false;
-        const long n = QString::fromLocal8Bit(r.out).trimmed().toLong(&ok);
-        EXPECT_TRUE(r.finished && ok) << r.why();
-        return ok ? n : -1;
+        return differingByAE(convert, original, path);
     }
 
     // Ctrl+S in the main window; the file is written at once (BMP needs no options).
@@ -201,12 +141,8 @@ protected:
         pump(300);
     }
 
-    TempHome home;
-    TempRegistry reg;
-    FakeMsgBox boxes;
     QTemporaryDir folder;
-    QString original, convert;
-    std::unique_ptr<Main> m;
+    QString original;
     bool ready = false;
 };
 

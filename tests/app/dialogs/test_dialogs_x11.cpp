@@ -11,10 +11,7 @@
 #include "imaging/KitLibrary.h"
 #include "platform/forms/Handles.h"
 #include "platform/sound/Sound.h"
-#include "tests/support/FakeMsgBox.h"
-#include "tests/support/Pump.h"
-#include "tests/support/TempHome.h"
-#include "tests/support/TempRegistry.h"
+#include "tests/support/X11Main.h"
 
 #include <QApplication>
 #include <QDir>
@@ -40,8 +37,6 @@ using namespace testing_support;
 using testing_support::pump;
 
 namespace {
-
-bool xdo(const QStringList& args) { return QProcess::execute(QStringLiteral("xdotool"), args) == 0; }
 
 template <class W> W* shown()
 {
@@ -117,7 +112,7 @@ template <class W> void whenShown(std::function<void(W&)> f)
     poll->start(50);
 }
 
-class DialogsX11 : public ::testing::Test {
+class DialogsX11 : public X11MainTest {
 protected:
     void SetUp() override
     {
@@ -125,39 +120,17 @@ protected:
         ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
         oldCwd = QDir::currentPath();
         kits::setKitFolder(buildProgramFolder()); // the PNG kit
-        m = std::make_unique<Main>();
-        m->endProgram = [] {};
-        ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
-        m->move(40, 40);
-        m->resize(640, 480);
-        pump(500);
+        ASSERT_TRUE(loadMain(QRect(40, 40, 640, 480)));
         boxes.clear();
     }
     void TearDown() override
     {
         QDir::setCurrent(oldCwd);
         kits::setKitFolder(QString());
-        if (!m) return;
-        for (auto& d : m->docs())
-            if (d) {
-                d->bIsEdit = false;
-                d->Unload();
-            }
-        m.reset();
-    }
-    void focusMain()
-    {
-        m->raise();
-        m->activateWindow();
-        xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m->winId())});
-        pump(300);
+        X11MainTest::TearDown();
     }
 
-    TempHome home;
-    TempRegistry reg;
-    FakeMsgBox boxes;
     QString oldCwd;
-    std::unique_ptr<Main> m;
 };
 
 TEST_F(DialogsX11, F12FillsTheBrowserAndAClickWhileItFillsOpensOneDocument)

@@ -11,6 +11,7 @@
 #include "tests/support/Pump.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
+#include "tests/support/X11Main.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -47,19 +48,9 @@ protected:
     {
         if (!testing_support::requireDisplay()) return;
         if (testing_support::requireTool(QStringLiteral("xdotool")).isEmpty()) return;
-        m = std::make_unique<Main>();
-        m->move(10, 10);
-        m->resize(900, 700);
-        m->show();
-        m->activateWindow();
-        pump(400);
+        m = testing_support::shownMain(QRect(10, 10, 900, 700));
     }
-    void TearDown() override
-    {
-        if (m)
-            for (auto& d : m->docs())
-                if (d) d->bIsEdit = false;
-    }
+    void TearDown() override { testing_support::forgetChanges(m.get()); }
     void key(const char* keys)
     {
         ASSERT_EQ(QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)}), 0);

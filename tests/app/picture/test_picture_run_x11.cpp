@@ -8,6 +8,7 @@
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
 #include "tests/support/Pump.h"
+#include "tests/support/RunningInstance.h"
 #include "tests/support/Tools.h"
 
 #include <QDir>
@@ -141,13 +142,8 @@ TEST(PictureCommandsRun, NewGradientStretchAndFlipThenThePictureAsWallpaper)
     g.proc.setProcessEnvironment(env);
     g.proc.start(build + QStringLiteral("/grabbo"), {});
     ASSERT_TRUE(g.proc.waitForStarted(10000));
-    HWND marker = 0;
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000 && Registry::FindPrevInstance(marker) != 0) QThread::msleep(50);
-    ASSERT_NE(marker, 0u) << "grabbo shows its main window";
-    const unsigned long main = desktop::GetParentWindow(marker);
-    ASSERT_NE(main, 0u);
+    const unsigned long main = testing_support::runningMainWindow(20000);
+    ASSERT_NE(main, 0u) << "grabbo shows its main window";
     ASSERT_TRUE(xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(main)}));
     ASSERT_TRUE(waitActive(main, false));
     QThread::msleep(500);
@@ -194,7 +190,8 @@ TEST(PictureCommandsRun, NewGradientStretchAndFlipThenThePictureAsWallpaper)
     // The wallpaper, then the main window out of the way.
     const unsigned long before = testing_support::windowProperty(0, "_XROOTPMAP_ID", XA_PIXMAP);
     ASSERT_TRUE(xdo({QStringLiteral("key"), QStringLiteral("shift+F12")}));
-    t.restart();
+    QElapsedTimer t;
+    t.start();
     while (t.elapsed() < 10000 && testing_support::windowProperty(0, "_XROOTPMAP_ID", XA_PIXMAP) == before)
         QThread::msleep(50);
     ASSERT_NE(testing_support::windowProperty(0, "_XROOTPMAP_ID", XA_PIXMAP), before) << "Shift+F12 set no wallpaper";
