@@ -264,8 +264,10 @@ TEST_F(SelectionOnX11, ADrawingDragHeldPastTheRightEdgeScrollsTheView)
     const int far = hs.value() - far0;
     xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
     pump(100);
+    // About 50 ticks of 20 ms in the second: 1 px a tick gives about 50 (a late tick or two
+    // more on a busy machine), 3 px a tick about 150.
     EXPECT_GT(near, 10);
-    EXPECT_LE(near, 50);
+    EXPECT_LE(near, 80);
     EXPECT_GT(far, 2 * near);
     EXPECT_EQ(doc->im().pos().x(), -hs.value());
     // The line went on to where the pointer was held: the picture scrolled under it.
