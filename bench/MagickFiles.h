@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -80,6 +81,20 @@ inline void magickRead(benchmark::State& st, const std::vector<uint8_t>& file, c
         img.magick(magick);
         img.read(blob);
         benchmark::DoNotOptimize(img.getConstPixels(0, 0, 1, 1));
+    }
+}
+
+// Times `op` on ImageMagick's picture `base`: each run on a copy with pixels of its own (as
+// ours has), the copy made outside the timing.
+inline void magickOnCopies(benchmark::State& st, const Magick::Image& base, const std::function<void(Magick::Image&)>& op)
+{
+    for (auto _ : st) {
+        st.PauseTiming();
+        Magick::Image img = base;
+        img.modifyImage();
+        st.ResumeTiming();
+        op(img);
+        benchmark::DoNotOptimize(img);
     }
 }
 

@@ -9,6 +9,7 @@
 //                                                              and smooth
 // ImageMagick and Qt turn 45 degrees onto a grown canvas (4243 x 4243 pixels here) where ours
 // keeps 3840 x 2160, so those pairs are also printed per output pixel.
+#include "bench/MagickFiles.h"
 #include "bench/PairRatios.h"
 #include "bench/ScreenshotPicture.h"
 #include "document/cBrightnessContrast.h"
@@ -120,15 +121,7 @@ Magick::Image magickPicture()
 
 void magick(benchmark::State& st, const std::function<void(Magick::Image&)>& op)
 {
-    const Magick::Image base = magickPicture();
-    for (auto _ : st) {
-        st.PauseTiming();
-        Magick::Image img = base;
-        img.modifyImage(); // its own pixels, as ours has
-        st.ResumeTiming();
-        op(img);
-        benchmark::DoNotOptimize(img);
-    }
+    bench_support::magickOnCopies(st, magickPicture(), op);
 }
 
 void rotate(benchmark::State& st, double angle, bool smoothing)

@@ -7,6 +7,7 @@
 //   one stretch-preview change  (the dialog at 200 % in a preview of 6500 x 6500 twips)
 //   memcpy of the picture's bytes, the floor of anything that touches every pixel
 // The ratios are printed last.
+#include "bench/MagickFiles.h"
 #include "bench/PairRatios.h"
 #include "bench/ScreenshotPicture.h"
 #include "document/PictureParams.h"
@@ -101,15 +102,7 @@ Magick::Image magickPicture()
 
 void magick(benchmark::State& st, const std::function<void(Magick::Image&)>& op)
 {
-    const Magick::Image base = magickPicture();
-    for (auto _ : st) {
-        st.PauseTiming();
-        Magick::Image img = base;
-        img.modifyImage(); // its own pixels, as ours has
-        st.ResumeTiming();
-        op(img);
-        benchmark::DoNotOptimize(img);
-    }
+    bench_support::magickOnCopies(st, magickPicture(), op);
 }
 
 void magickSample(benchmark::State& st)
