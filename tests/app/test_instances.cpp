@@ -11,6 +11,7 @@
 //   error box, and leaves the damaged line out when it writes the file at its end.
 #include "base/Registry.h"
 #include "platform/desktop/Instance.h"
+#include "platform/registry/Registry.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RunningInstance.h"
 #include "tests/support/TempHome.h"
@@ -336,11 +337,16 @@ TEST(GrabboInstances, ADamagedStoreMakesTheSecondStartSaySoAndOpenTheFileItself)
     first.proc.start(f.program, {});
     ASSERT_NE(runningMainWindow(20000), 0u) << "the first instance shows its marker";
     const QByteArray damaged = "Grabbo registry 1\nkey\tHKEY_NOWHERE\n\x01\x02 not a store\n";
-    {
+    // The first instance still writes its start values (the file types' verbs, the plug-in
+    // type) after its marker shows. The damage is written under the store's own lock, so no
+    // change of the first instance that read the intact store can be renamed over it.
+    bool written = false;
+    registry::transact([&](registry::Editor&) {
         QFile store(f.storeFile());
-        ASSERT_TRUE(store.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        store.write(damaged);
-    }
+        written = store.open(QIODevice::WriteOnly | QIODevice::Truncate) && store.write(damaged) == damaged.size();
+        return false;
+    });
+    ASSERT_TRUE(written);
     const QRgb colour = qRgb(0x5A, 0x2D, 0x77);
     const QSize size(83, 57);
     const QString z = f.picture(QStringLiteral("z.png"), colour, size);
