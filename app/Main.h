@@ -394,7 +394,6 @@ private:
     // on to open the file itself.
     bool handOver(HWND marker);
     void readStartSettings();
-    void keepPlace(QPoint place, int tries);
     void scaleCommand(vb::Integer tip);     // stretch (0) or canvas size (1)
 
     forms::Menu* addMenu(forms::Menu* parent, const QString& name, const QString& caption,

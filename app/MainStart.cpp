@@ -20,6 +20,7 @@
 #include "platform/forms/Handles.h"
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/gdi/GdiUser.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/Conv.h"
@@ -35,7 +36,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 namespace app {
@@ -183,28 +183,16 @@ app::LoadOutcome Main::Form_Load(const QStringList& arguments)
     loaded_ = true;
     const QPoint place = pos();
     show();
-    keepPlace(place, 50);
+    // The frame, once the window manager has put it round the window, stands where the
+    // settings put the window (a maximised window keeps the place the manager gives it).
+    forms::placeOnceFramed(*this, [this, place] {
+        if (WindowState() == 0 && pos() != place) move(place);
+    });
     // A relative path is taken against the folder the program was started in, so that the
     // document and its recent item name the file from anywhere.
     if (!commandLine.isEmpty()) next([&] { OpenPic(Registry::HandOverPath(commandLine)); });
     loadFinished_ = true;
     return app::LoadOutcome::Running;
-}
-
-// A window manager learns the frame of a window only when it is mapped, and may put the
-// window inside the frame at the place asked for the frame. Once the frame is known, the
-// window is moved again so that its frame stands where the settings put it.
-void Main::keepPlace(QPoint place, int tries)
-{
-    if (tries <= 0 || WindowState() != 0) return;
-    if (frameGeometry().size() == size()) {
-        QPointer<Main> self(this);
-        QTimer::singleShot(20, this, [self, place, tries] {
-            if (self) self->keepPlace(place, tries - 1);
-        });
-        return;
-    }
-    if (pos() != place) move(place);
 }
 
 void Main::readStartSettings()

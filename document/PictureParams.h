@@ -74,10 +74,6 @@ void setPictureDialogShow(PictureDialogShow show);
 // active while it is up.
 frmRis* DocumentOf(QWidget* box);
 
-// Runs `place` again once the window manager has framed `window` (its outer frame is known
-// only then; a place computed from the frame before it would leave the frame partly off the
-// screen). Nothing happens when no frame comes (no window manager) or the window goes first.
-void PlaceAgainWhenFramed(QWidget& window, std::function<void()> place);
 
 // The keys of the picture dialogs, from their Form_KeyDown: Enter (without Shift, Ctrl or Alt)
 // runs `ok` when OK can be pressed, Escape runs `cancel`; either swallows the key.

@@ -15,6 +15,7 @@
 #include "platform/forms/MsgBox.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/runtime/Conv.h"
 #include "platform/runtime/RuntimeError.h"
 
@@ -153,7 +154,7 @@ void frmCreateNew::Form_Load()
     }
     pointer_ = QCursor::pos();
     placeOnPointer();
-    PlaceAgainWhenFramed(*this, [this] { placeOnPointer(); });
+    forms::placeOnceFramed(*this, [this] { placeOnPointer(); });
 }
 
 // Centred on the pointer and whole on the virtual screen, by the outer frame (placed again once

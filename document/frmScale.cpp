@@ -13,6 +13,7 @@
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
 #include "platform/forms/Timer.h"
+#include "platform/forms/WindowFrame.h"
 #include "platform/gdi/gdi.h"
 #include "platform/runtime/Conv.h"
 
@@ -206,7 +207,7 @@ void frmScale::Run()
 
     errTag_ = 4;
     centre();
-    PlaceAgainWhenFramed(*this, [this] { centre(); });
+    forms::placeOnceFramed(*this, [this] { centre(); });
     Ch_Change();
     u.Timer1->setEnabled(true);
 }

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QRadioButton>
 #include <QStringList>
@@ -73,6 +74,58 @@ void (*g_flush)() = nullptr;
 }
 
 void setWindowSystemFlush(void (*flush)()) { g_flush = flush; }
+
+namespace {
+
+// Watches a window's events until its frame is known, then places it once and goes.
+class FrameWatch : public QObject {
+public:
+    FrameWatch(QWidget& w, std::function<void()> place) : QObject(&w), window_(w), place_(std::move(place))
+    {
+        w.installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Expose:
+        case QEvent::WindowActivate:
+        case QEvent::ActivationChange:
+        case QEvent::UpdateRequest:
+            if (o == &window_ && window_.isVisible() && window_.frameGeometry().size() != window_.size()) {
+                window_.removeEventFilter(this);
+                const auto place = std::move(place_);
+                deleteLater();
+                place();
+            }
+            break;
+        case QEvent::Hide:
+            window_.removeEventFilter(this);
+            deleteLater();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget& window_;
+    std::function<void()> place_;
+};
+
+} // namespace
+
+void placeOnceFramed(QWidget& window, std::function<void()> place)
+{
+    if (window.isVisible() && window.frameGeometry().size() != window.size()) {
+        place();
+        return;
+    }
+    new FrameWatch(window, std::move(place));
+}
 
 void setCaptionNow(QWidget* window, const QString& title)
 {

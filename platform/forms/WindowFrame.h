@@ -5,6 +5,8 @@
 // the control wraps onto the next lines at word breaks.
 #include <QString>
 
+#include <functional>
+
 class QAbstractButton;
 class QFontMetrics;
 class QWidget;
@@ -27,6 +29,13 @@ QString wrapCaption(const QString& text, const QFontMetrics& fm, int width);
 
 // Wraps a check box's or option button's caption to the width beside its indicator.
 void wrapButtonCaption(QAbstractButton* button);
+
+// Runs `place` once the window manager has framed `window`: a window manager learns a window's
+// frame only when the window is mapped, and may put the window inside the frame at the place
+// asked for the frame, or keep a frame partly off the screen that a place computed without it
+// would give. Runs at once when the frame is known already; never when no frame comes (no
+// window manager) or the window hides first.
+void placeOnceFramed(QWidget& window, std::function<void()> place);
 
 // Sets a window's title and hands it to the window system at once, without running the event
 // loop: for progress shown in a caption while work runs on the user-interface thread.

@@ -190,7 +190,9 @@ TEST_F(PictureCommands, EachCommandOnEachTarget)
                 // only after a size command.
                 const bool snapshot = c.changes && c.expected;
                 EXPECT_EQ(probe.lastOp(), snapshot ? 6 : lastOpBefore);
-                if (snapshot) EXPECT_EQ(differingPixels(doc->tmp2().Image(), expected), 0);
+                if (snapshot) {
+                    EXPECT_EQ(differingPixels(doc->tmp2().Image(), expected), 0);
+                }
                 EXPECT_EQ(probe.sizeChanged(), c.changes && c.resizes);
             } else {
                 EXPECT_FALSE(sel().isHidden());

@@ -1,15 +1,18 @@
 // The browser, the full-screen view and the about box of the real main window on an X server
 // with a window manager, driven with xdotool: a click on a thumbnail while the folder fills, the
-// view over the whole root closed by a tap of Esc, the about box above the others and dragged.
+// view over the whole root closed by a tap of Esc, the about box above the others and dragged;
+// and the window's frame at the place its settings give when it starts.
 #include "app/Main.h"
 #include "app/frmAbout.h"
 #include "app/frmBrowse.h"
 #include "app/frmFulScr.h"
 
+#include "base/ModOPC.h"
 #include "base/modLanguage.h"
 #include "document/frmRis.h"
 #include "imaging/KitLibrary.h"
 #include "platform/forms/Handles.h"
+#include "platform/forms/Screen.h"
 #include "platform/sound/Sound.h"
 #include "tests/support/X11Main.h"
 
@@ -160,7 +163,9 @@ TEST_F(DialogsX11, F12FillsTheBrowserAndAClickWhileItFillsOpensOneDocument)
     EXPECT_EQ(b->thumbCount, 200);
     pump(300);
     EXPECT_EQ(m->DocTop(), 0) << "exactly one document";
-    if (m->DocTop() == 0) EXPECT_EQ(m->docs()[0]->IndividName, folder.filePath(QStringLiteral("pic000.png")));
+    if (m->DocTop() == 0) {
+        EXPECT_EQ(m->docs()[0]->IndividName, folder.filePath(QStringLiteral("pic000.png")));
+    }
     saveShot(rootImage(), "browser.png");
     b->Unload();
 }
@@ -258,3 +263,46 @@ TEST_F(DialogsX11, TheAboutBoxStaysAboveIsDraggedAndMainComesBack)
 }
 
 } // namespace
+
+// The window manager puts its frame round the main window only once the window is shown; the
+// frame then stands where the settings put the window, not the window inside it.
+class MainPlaceX11 : public X11MainTest {};
+
+TEST_F(MainPlaceX11, TheFrameStandsWhereTheSettingsPutTheWindow)
+{
+    sound::setOutput(sound::Output::Silent);
+    ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
+    const QPoint place(210, 170);
+    const QSize size(700, 520);
+    constexpr int twips = forms::Screen::TwipsPerPixelX;
+    ModOPC::WriteOpt(QStringLiteral("Left"), QString::number(place.x() * twips));
+    ModOPC::WriteOpt(QStringLiteral("Top"), QString::number(place.y() * twips));
+    ModOPC::WriteOpt(QStringLiteral("Width"), QString::number(size.width() * twips));
+    ModOPC::WriteOpt(QStringLiteral("Height"), QString::number(size.height() * twips));
+    m = std::make_unique<Main>();
+    m->endProgram = [] {};
+    ASSERT_EQ(m->Form_Load({}), app::LoadOutcome::Running);
+    const bool framed = pumpUntil([&] { return m->frameGeometry().size() != m->size(); }, 5000);
+    ASSERT_TRUE(framed) << "the window manager framed the window";
+    pumpUntil([&] { return m->frameGeometry().topLeft() == place; }, 3000);
+    pump(300); // a late move of the window manager would show now
+    EXPECT_EQ(m->frameGeometry().topLeft(), place);
+    EXPECT_EQ(m->size(), size);
+    EXPECT_NE(m->geometry().topLeft(), place) << "the window stands inside its frame";
+    // What another client sees: the frame window the manager made, at the place.
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    Window w = static_cast<Window>(m->winId());
+    for (;;) {
+        if (!XQueryTree(d, w, &root, &parent, &children, &n)) break;
+        if (children) XFree(children);
+        if (parent == root) break;
+        w = parent;
+    }
+    XWindowAttributes a{};
+    ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
+    EXPECT_EQ(QPoint(a.x, a.y), place) << "the top frame window of the main window";
+    XCloseDisplay(d);
+}

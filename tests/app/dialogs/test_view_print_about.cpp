@@ -39,7 +39,9 @@ namespace {
 struct Language {
     explicit Language(bool withFile = true)
     {
-        if (withFile) EXPECT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
+        if (withFile) {
+            EXPECT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
+        }
         modLanguage::langFile = QStringLiteral("Russian.lng");
         modLanguage::LoadLanguage();
     }
@@ -291,8 +293,9 @@ TEST_F(Print, FailuresAreReportedAndTheDialogStaysOpen)
         EXPECT_EQ(boxes.last().icon(), forms::vbCritical) << c.what;
         EXPECT_EQ(printer.drawn.empty(), !c.drawn) << c.what;
         EXPECT_TRUE(d->isLoaded()) << c.what;
-        if (QLatin1String(c.width) == QLatin1String("0"))
+        if (QLatin1String(c.width) == QLatin1String("0")) {
             EXPECT_EQ(printer.calls, QStringList{QStringLiteral("KillDoc")}) << "sent before the check";
+        }
     }
 }
 
