@@ -7,7 +7,7 @@
 //   tick of its moving frame (drawn on the window only), beside memcpy of the picture.
 // Prints the ratios.
 #include "bench/PairRatios.h"
-#include "bench/ScreenshotPicture.h"
+#include "bench/ScreenshotDocument.h"
 #include "document/frmRis.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/forms/Screen.h"
@@ -34,13 +34,9 @@ using testing_support::Pointer;
 
 namespace {
 
-constexpr int W = 3840, H = 2160;
+constexpr int W = bench_support::kShotWidth, H = bench_support::kShotHeight;
 
-QImage screenshot()
-{
-    const std::vector<uint32_t> p = bench_support::screenshotPicture(W, H);
-    return QImage(reinterpret_cast<const uchar*>(p.data()), W, H, W * 4, QImage::Format_RGB32).copy();
-}
+QImage screenshot() { return bench_support::screenshotImage(); }
 
 void settle()
 {

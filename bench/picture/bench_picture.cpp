@@ -9,7 +9,7 @@
 // The ratios are printed last.
 #include "bench/MagickFiles.h"
 #include "bench/PairRatios.h"
-#include "bench/ScreenshotPicture.h"
+#include "bench/ScreenshotDocument.h"
 #include "document/PictureParams.h"
 #include "document/frmRis.h"
 #include "document/frmScale.h"
@@ -32,33 +32,19 @@
 
 namespace {
 
-constexpr int W = 3840, H = 2160;
+constexpr int W = bench_support::kShotWidth, H = bench_support::kShotHeight;
 
-const std::vector<uint32_t>& pixels()
-{
-    static const std::vector<uint32_t> p = bench_support::screenshotPicture(W, H);
-    return p;
-}
+const std::vector<uint32_t>& pixels() { return bench_support::screenshotPixels(); }
 
 const QImage& screenshot()
 {
-    static const QImage img =
-        QImage(reinterpret_cast<const uchar*>(pixels().data()), W, H, W * 4, QImage::Format_RGB32).copy();
+    static const QImage img = bench_support::screenshotImage();
     return img;
 }
 
 // The main window and one document of the screenshot, made once.
-struct Desk {
-    testing_support::FakeDocumentHost host;
-    document::frmRis* doc = nullptr;
-    Desk()
-    {
-        host.main.resize(1280, 900);
-        host.main.show();
-        doc = host.newDocument(screenshot());
-        QApplication::processEvents();
-    }
-    forms::PictureBox& im() { return doc->im(); }
+struct Desk : bench_support::DocumentDesk {
+    Desk() : DocumentDesk(screenshot()) {}
     // Back to the screenshot, nothing recorded, curPic on the picture.
     void reset()
     {

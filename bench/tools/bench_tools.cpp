@@ -5,7 +5,7 @@
 // Prints the ratios, the per-move figures, and the memory of the document's boxes.
 #include "bench/MagickFlood.h"
 #include "bench/PairRatios.h"
-#include "bench/ScreenshotPicture.h"
+#include "bench/ScreenshotDocument.h"
 #include "document/frmRis.h"
 #include "platform/forms/PictureBox.h"
 #include "platform/gdi/GdiCore.h"
@@ -29,32 +29,16 @@ using testing_support::Pointer;
 
 namespace {
 
-constexpr int W = 3840, H = 2160;
+constexpr int W = bench_support::kShotWidth, H = bench_support::kShotHeight;
 constexpr double kFrameMiB = double(W) * H * 4 / (1024.0 * 1024.0);
 
-const std::vector<uint32_t>& pixels()
-{
-    static const std::vector<uint32_t> p = bench_support::screenshotPicture(W, H);
-    return p;
-}
+const std::vector<uint32_t>& pixels() { return bench_support::screenshotPixels(); }
 
-QImage screenshot()
-{
-    return QImage(reinterpret_cast<const uchar*>(pixels().data()), W, H, W * 4, QImage::Format_RGB32).copy();
-}
+QImage screenshot() { return bench_support::screenshotImage(); }
 
 // The main window and one document of the screenshot, made once.
-struct Desk {
-    testing_support::FakeDocumentHost host;
-    document::frmRis* doc = nullptr;
-    Desk()
-    {
-        host.main.resize(1280, 900);
-        host.main.show();
-        doc = host.newDocument(screenshot());
-        QApplication::processEvents();
-    }
-    forms::PictureBox& im() { return doc->im(); }
+struct Desk : bench_support::DocumentDesk {
+    Desk() : DocumentDesk(screenshot()) {}
     document::frmRisProbe probe() { return document::frmRisProbe(*doc); }
     // Back to the screenshot with nothing recorded.
     void reset()
