@@ -56,11 +56,6 @@ constexpr vb::Long kOpenFlags = 4100; // the file must exist, no read-only box
 
 int px(double twips) { return forms::twipsToPixels(twips); }
 
-void placeTw(QWidget* w, int left, int top, int width, int height)
-{
-    w->setGeometry(px(left), px(top), px(width), px(height));
-}
-
 // A push button whose caption in the face "Webdings" shows the shapes that face stands for.
 class WebdingsButton : public QPushButton {
 public:
@@ -215,7 +210,7 @@ void frmOptions::InitializeComponent()
         b->setIcon(QPixmap::fromImage(Art::LoadArt(QStringLiteral("optTip%1").arg(i))));
         b->setIconSize(QSize(32, 32));
         b->setText(QString::fromUtf8(tipCaptions[i]));
-        placeTw(b, 450, 990 * i, 1245, 1005);
+        forms::placeTwips(b, 450, 990 * i, 1245, 1005);
         u.pages->addButton(b, i);
         connect(b, &QToolButton::clicked, this, [this, i] { forms::dispatchEvent([&] { optTip_Click(i); }); });
         // The page buttons never keep the focus: it moves on to OK.
@@ -237,7 +232,7 @@ void frmOptions::InitializeComponent()
     for (int i = 0; i < 4; ++i) {
         auto* f = new QGroupBox(QString::fromUtf8(frameCaptions[i]), this);
         f->setObjectName(QString::fromLatin1(frameNames[i]));
-        placeTw(f, 1755, 0, 4320, 3600);
+        forms::placeTwips(f, 1755, 0, 4320, 3600);
         f->setVisible(i == 0);
         u.frame[size_t(i)] = f;
     }
@@ -303,19 +298,19 @@ void frmOptions::InitializeComponent()
         const int y = 495 + 585 * i;
         auto* l = new QLabel(QString::fromUtf8(labels[i]), f);
         l->setObjectName(QStringLiteral("LabInfo%1").arg(i));
-        placeTw(l, 90, y - 225, 3030, 225);
+        forms::placeTwips(l, 90, y - 225, 3030, 225);
         auto* t = new QLineEdit(f);
         t->setObjectName(QStringLiteral("txtFile%1").arg(i));
-        placeTw(t, 90, y, 3030, 285);
+        forms::placeTwips(t, 90, y, 3030, 285);
         auto* sel = new QPushButton(QStringLiteral("..."), f);
         sel->setObjectName(QStringLiteral("btnSel%1").arg(i));
-        placeTw(sel, 3195, y, 330, 285);
+        forms::placeTwips(sel, 3195, y, 330, 285);
         auto* pl = new WebdingsButton(QStringLiteral("4"), f);
         pl->setObjectName(QStringLiteral("btnPl%1").arg(i));
-        placeTw(pl, 3600, y, 285, 285);
+        forms::placeTwips(pl, 3600, y, 285, 285);
         auto* st = new WebdingsButton(QStringLiteral("<"), f);
         st->setObjectName(QStringLiteral("btnStop%1").arg(i));
-        placeTw(st, 3960, y, 285, 285);
+        forms::placeTwips(st, 3960, y, 285, 285);
         connect(sel, &QPushButton::clicked, this, [this, i] { forms::dispatchEvent([&] { btnSel_Click(i); }); });
         connect(pl, &QPushButton::clicked, this, [this, i] { forms::dispatchEvent([&] { btnPl_Click(i); }); });
         connect(st, &QPushButton::clicked, this, [this, i] { forms::dispatchEvent([&] { btnStop_Click(i); }); });
@@ -331,7 +326,7 @@ void frmOptions::InitializeComponent()
     u.L = new QListWidget(lang);
     u.L->setObjectName(QStringLiteral("L"));
     u.L->setSelectionMode(QAbstractItemView::SingleSelection);
-    placeTw(u.L, 135, 270, 3975, 1035);
+    forms::placeTwips(u.L, 135, 270, 3975, 1035);
     connect(u.L, &QListWidget::itemSelectionChanged, this, [this] {
         if (ui_->L && !ui_->L->selectedItems().isEmpty()) forms::dispatchEvent([&] { L_Click(); });
     });
@@ -341,13 +336,13 @@ void frmOptions::InitializeComponent()
     QPalette pal = u.txtInf->palette();
     pal.setColor(QPalette::Base, pal.color(QPalette::Button));
     u.txtInf->setPalette(pal);
-    placeTw(u.txtInf, 135, 1350, 3975, 1455);
+    forms::placeTwips(u.txtInf, 135, 1350, 3975, 1455);
     u.lblLangNow = new QLabel(QStringLiteral("Текущий:"), lang);
     u.lblLangNow->setObjectName(QStringLiteral("lblLangNow"));
-    placeTw(u.lblLangNow, 135, 2880, 3975, 225);
+    forms::placeTwips(u.lblLangNow, 135, 2880, 3975, 225);
     u.btnSetLang = new QPushButton(QStringLiteral("Установить текущим"), lang);
     u.btnSetLang->setObjectName(QStringLiteral("btnSetLang"));
-    placeTw(u.btnSetLang, 135, 3105, 2175, 330);
+    forms::placeTwips(u.btnSetLang, 135, 3105, 2175, 330);
     connect(u.btnSetLang, &QPushButton::clicked, this, [this] { forms::dispatchEvent([&] { btnSetLang_Click(); }); });
 
     // OK, Cancel and Apply along the bottom.
@@ -355,7 +350,7 @@ void frmOptions::InitializeComponent()
         auto* b = new controls::TarvelinBtn(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setCaption(caption);
-        placeTw(b, left, 3690, width, 420);
+        forms::placeTwips(b, left, 3690, width, 420);
         return b;
     };
     u.btnOK = button("btnOK", QStringLiteral("OK"), 1755, 1275);

@@ -24,7 +24,6 @@
 namespace {
 const QString kFormName = QStringLiteral("frmPrint");
 int px(double twips) { return forms::twipsToPixels(twips); }
-void placeTw(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 QString whole(double v) { return QString::number(static_cast<long long>(std::nearbyint(v))); }
 } // namespace
 
@@ -81,32 +80,32 @@ void frmPrint::InitializeComponent()
     auto label = [](QWidget* parent, const char* name, const QString& caption, int left, int top, int width) {
         auto* l = new QLabel(caption, parent);
         l->setObjectName(QString::fromLatin1(name));
-        placeTw(l, left, top, width, 255);
+        forms::placeTwips(l, left, top, width, 255);
         return l;
     };
 
     u.Frame1 = new QGroupBox(QStringLiteral("Размер"), this);
     u.Frame1->setObjectName(QStringLiteral("Frame1"));
-    placeTw(u.Frame1, 120, 120, 2415, 1335);
+    forms::placeTwips(u.Frame1, 120, 120, 2415, 1335);
     u.Label1 = label(u.Frame1, "Label1", QStringLiteral("Ширина:"), 120, 330, 780);
     u.pW = spin(u.Frame1, "pW", QStringLiteral("0"), 960, 315);
     u.Label2 = label(u.Frame1, "Label2", QStringLiteral("Высота:"), 120, 660, 780);
     u.pH = spin(u.Frame1, "pH", QStringLiteral("0"), 960, 645);
     u.chkProp = new QCheckBox(QStringLiteral("Пропорционально"), u.Frame1);
     u.chkProp->setObjectName(QStringLiteral("chkProp"));
-    placeTw(u.chkProp, 120, 990, 2175, 255);
+    forms::placeTwips(u.chkProp, 120, 990, 2175, 255);
     u.chkProp->setChecked(true);
 
     u.Frame2 = new QGroupBox(QStringLiteral("Ориентация изображения"), this);
     u.Frame2->setObjectName(QStringLiteral("Frame2"));
-    placeTw(u.Frame2, 2640, 120, 2415, 855);
+    forms::placeTwips(u.Frame2, 2640, 120, 2415, 855);
     u.opcPortr = new QRadioButton(QStringLiteral("Портретная"), u.Frame2);
     u.opcPortr->setObjectName(QStringLiteral("opcPortr"));
-    placeTw(u.opcPortr, 120, 270, 1650, 255);
+    forms::placeTwips(u.opcPortr, 120, 270, 1650, 255);
     u.opcPortr->setChecked(true);
     u.opcPeiz = new QRadioButton(QStringLiteral("Пейзажная"), u.Frame2);
     u.opcPeiz->setObjectName(QStringLiteral("opcPeiz"));
-    placeTw(u.opcPeiz, 120, 540, 1650, 255);
+    forms::placeTwips(u.opcPeiz, 120, 540, 1650, 255);
     u.PicSampl = new forms::PictureBox(u.Frame2);
     u.PicSampl->setObjectName(QStringLiteral("PicSampl"));
     u.PicSampl->setBorderStyle(0);
@@ -121,11 +120,11 @@ void frmPrint::InitializeComponent()
     u.btnPrint = new controls::TarvelinBtn(this);
     u.btnPrint->setObjectName(QStringLiteral("btnPrint"));
     u.btnPrint->setCaption(QStringLiteral("Печатать"));
-    placeTw(u.btnPrint, 135, 1890, 2955, 495);
+    forms::placeTwips(u.btnPrint, 135, 1890, 2955, 495);
     u.btnExit = new controls::TarvelinBtn(this);
     u.btnExit->setObjectName(QStringLiteral("btnExit"));
     u.btnExit->setCaption(QStringLiteral("Закрыть"));
-    placeTw(u.btnExit, 3240, 1890, 1785, 495);
+    forms::placeTwips(u.btnExit, 3240, 1890, 1785, 495);
 
     QObject::connect(u.opcPortr, &QRadioButton::clicked, this, [this] { forms::dispatchEvent([this] { opcPortr_Click(); }); });
     QObject::connect(u.opcPeiz, &QRadioButton::clicked, this, [this] { forms::dispatchEvent([this] { opcPeiz_Click(); }); });

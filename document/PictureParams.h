@@ -74,7 +74,6 @@ void setPictureDialogShow(PictureDialogShow show);
 // active while it is up.
 frmRis* DocumentOf(QWidget* box);
 
-
 // The keys of the picture dialogs, from their Form_KeyDown: Enter (without Shift, Ctrl or Alt)
 // runs `ok` when OK can be pressed, Escape runs `cancel`; either swallows the key.
 void DialogKeys(int& KeyCode, int Shift, bool okEnabled, const std::function<void()>& ok, const std::function<void()>& cancel);

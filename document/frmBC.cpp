@@ -25,7 +25,6 @@ namespace {
 const QString kFormName = QStringLiteral("frmBC");
 
 int px(double twips) { return forms::twipsToPixels(twips); }
-void placeTw(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 
 std::function<bool(vb::Long, vb::Long)>& bufferFault()
 {
@@ -76,7 +75,7 @@ void frmBC::InitializeComponent()
 
     auto bar = [this](int left, int max, int large, int value) {
         auto* b = new QScrollBar(Qt::Horizontal, this);
-        placeTw(b, left, 360, 2535, 255);
+        forms::placeTwips(b, left, 360, 2535, 255);
         b->setRange(0, max);
         b->setPageStep(large);
         b->setSingleStep(1);
@@ -92,10 +91,10 @@ void frmBC::InitializeComponent()
 
     u.lblContrastAmount = new QLabel(this);
     u.lblContrastAmount->setObjectName(QStringLiteral("lblContrastAmount"));
-    placeTw(u.lblContrastAmount, 630, 45, 2415, 255);
+    forms::placeTwips(u.lblContrastAmount, 630, 45, 2415, 255);
     u.lblBrightnessAmount = new QLabel(this);
     u.lblBrightnessAmount->setObjectName(QStringLiteral("lblBrightnessAmount"));
-    placeTw(u.lblBrightnessAmount, 3285, 45, 2055, 255);
+    forms::placeTwips(u.lblBrightnessAmount, 3285, 45, 2055, 255);
 
     u.Pic = new forms::PictureBox(this);
     u.Pic->setObjectName(QStringLiteral("Pic"));
@@ -107,7 +106,7 @@ void frmBC::InitializeComponent()
         auto* b = new controls::TarvelinBtn(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setCaption(caption);
-        placeTw(b, 4815, top, 1275, 465);
+        forms::placeTwips(b, 4815, top, 1275, 465);
         return b;
     };
     u.btnOK = button("btnOK", QStringLiteral("OK"), 855);
@@ -119,7 +118,7 @@ void frmBC::InitializeComponent()
 
     u.picLogo1 = new controls::picLogo(this);
     u.picLogo1->setObjectName(QStringLiteral("picLogo1"));
-    placeTw(u.picLogo1, 0, 0, 375, 3135);
+    forms::placeTwips(u.picLogo1, 0, 0, 375, 3135);
     u.picLogo1->setEndColor(0x00FF0000);
     u.picLogo1->setTextColor(0x00FFFFFF);
     u.picLogo1->setCaption(QStringLiteral("Яркость и контраст"));

@@ -36,7 +36,6 @@ constexpr int kDesignHeightTw = 1275;
 constexpr int kCheckHeightTw = 195;
 
 int px(double twips) { return forms::twipsToPixels(twips); }
-void placeTw(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 
 // A typed size as a whole number (halves to even), or 0 when it is not a number or not one
 // that makes a side.
@@ -80,25 +79,25 @@ void frmCreateNew::InitializeComponent()
 
     u.Image1 = new QLabel(this);
     u.Image1->setObjectName(QStringLiteral("Image1"));
-    placeTw(u.Image1, 120, 0, 480, 480);
+    forms::placeTwips(u.Image1, 120, 0, 480, 480);
     u.Image1->setPixmap(QPixmap::fromImage(Art::LoadArt(QStringLiteral("CreateNew"))));
 
     auto edit = [this](const char* name, const QString& text, int left, int top) {
         auto* e = new QLineEdit(text, this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(4);
-        placeTw(e, left, top, 735, 285);
+        forms::placeTwips(e, left, top, 735, 285);
         return e;
     };
     u.cX = edit("cX", QStringLiteral("640"), 720, 135);
     u.cY = edit("cY", QStringLiteral("480"), 1800, 120);
     u.Label1 = new QLabel(QStringLiteral("x"), this);
     u.Label1->setObjectName(QStringLiteral("Label1"));
-    placeTw(u.Label1, 1560, 120, 135, 255);
+    forms::placeTwips(u.Label1, 1560, 120, 135, 255);
 
     u.chkScale = new QCheckBox(QStringLiteral("Растянуть изображение"), this);
     u.chkScale->setObjectName(QStringLiteral("chkScale"));
-    placeTw(u.chkScale, 360, 540, 2175, 195);
+    forms::placeTwips(u.chkScale, 360, 540, 2175, 195);
     forms::Font f;
     f.Name = QStringLiteral("Arial");
     f.Size = 8.25f;
@@ -109,7 +108,7 @@ void frmCreateNew::InitializeComponent()
         auto* b = new controls::TarvelinBtn(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setCaption(caption);
-        placeTw(b, left, 810, width, 420);
+        forms::placeTwips(b, left, 810, width, 420);
         return b;
     };
     u.btnOK = button("btnOK", QStringLiteral("OK"), 90, 1095);
@@ -225,14 +224,12 @@ void frmCreateNew::createDocument(vb::Long width, vb::Long height)
     }
     // The slot the main window kept for the new picture; a window that took it meanwhile keeps
     // it, and the new one goes to a slot of its own at the top.
-    auto& docs = host->docs();
-    int slot = NewIndex;
-    if (slot < 0) slot = 0;
-    if (static_cast<int>(docs.size()) < slot + 1) docs.resize(static_cast<size_t>(slot) + 1);
-    while (docs[static_cast<size_t>(slot)]) {
+    const auto& docs = host->docs();
+    auto taken = [&docs](int s) { return s < static_cast<int>(docs.size()) && docs[static_cast<size_t>(s)]; };
+    int slot = std::max(NewIndex, vb::Integer(0));
+    while (taken(slot)) {
         host->DocTop() = std::max(host->DocTop(), slot) + 1;
         slot = host->DocTop();
-        if (static_cast<int>(docs.size()) < slot + 1) docs.resize(static_cast<size_t>(slot) + 1);
     }
     frmRis* doc = frmRis::NewDocAt(*host, slot);
     doc->setcX = width;

@@ -257,7 +257,6 @@ void frmRis::subGradient()
     chosen.Blue = b;
     GRADIENT_RECT rect{0, 1};
     GradientFill(target.hDC(), ends, 2, &rect, 1, choice.Vertical != 0 ? GRADIENT_FILL_RECT_V : GRADIENT_FILL_RECT_H);
-    target.Refresh();
     if (choice.Transparent != 0) {
         API::AlphaBlendPic(target.hDC(), 0, 0, w, h, scratch.hDC(), 0, 0, w, h, choice.Alpha);
         scratch.setPicture(QImage());

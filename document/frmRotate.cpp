@@ -28,7 +28,6 @@ const QString kAntiAliasKey = QStringLiteral("AntiAlias");
 const QString kAngleKey = QStringLiteral("Gradusov");
 
 int px(double twips) { return forms::twipsToPixels(twips); }
-void placeTw(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 
 } // namespace
 
@@ -97,7 +96,7 @@ void frmRotate::InitializeComponent()
     for (int i = 0; i < 3; ++i) {
         auto* o = new QRadioButton(QString::fromUtf8(options[i].caption), this);
         o->setObjectName(QStringLiteral("optR_%1").arg(i));
-        placeTw(o, 90, options[i].top, options[i].width, options[i].height);
+        forms::placeTwips(o, 90, options[i].top, options[i].width, options[i].height);
         u.group->addButton(o, i);
         u.optR[size_t(i)] = o;
         connect(o, &QRadioButton::toggled, this, [this, i](bool on) {
@@ -117,17 +116,17 @@ void frmRotate::InitializeComponent()
 
     u.chkObr = new QCheckBox(QStringLiteral("Против часовой стрелки"), this);
     u.chkObr->setObjectName(QStringLiteral("chkObr"));
-    placeTw(u.chkObr, 45, 1080, 2310, 240);
+    forms::placeTwips(u.chkObr, 45, 1080, 2310, 240);
     u.chkAntiAlias = new QCheckBox(QStringLiteral("Смягчение"), this);
     u.chkAntiAlias->setObjectName(QStringLiteral("chkAntiAlias"));
-    placeTw(u.chkAntiAlias, 2475, 1080, 1275, 240);
+    forms::placeTwips(u.chkAntiAlias, 2475, 1080, 1275, 240);
     u.chkAntiAlias->setChecked(true);
 
     auto button = [this](const char* name, const QString& caption, int left) {
         auto* b = new controls::TarvelinBtn(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setCaption(caption);
-        placeTw(b, left, 1440, 1455, 420);
+        forms::placeTwips(b, left, 1440, 1455, 420);
         return b;
     };
     u.btnOK = button("btnOK", QStringLiteral("OK"), 495);

@@ -33,7 +33,6 @@ constexpr uint32_t kErrDark = 0x000080; // COLORREF
 constexpr uint32_t kErrRed = 0x0000FF;
 
 int px(double twips) { return forms::twipsToPixels(twips); }
-void placeTw(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 
 void setTextColour(QLabel& label, uint32_t ref)
 {
@@ -83,7 +82,7 @@ void frmScale::InitializeComponent()
 
     u.Ch = new QScrollBar(Qt::Horizontal, this);
     u.Ch->setObjectName(QStringLiteral("Ch"));
-    placeTw(u.Ch, 1440, 120, 2535, 255);
+    forms::placeTwips(u.Ch, 1440, 120, 2535, 255);
     u.Ch->setRange(1, 200);
     u.Ch->setPageStep(10);
     u.Ch->setSingleStep(1);
@@ -93,14 +92,14 @@ void frmScale::InitializeComponent()
 
     u.rez = new QLabel(QStringLiteral("100%"), this);
     u.rez->setObjectName(QStringLiteral("rez"));
-    placeTw(u.rez, 4080, 120, 495, 210);
+    forms::placeTwips(u.rez, 4080, 120, 495, 210);
     u.NewSize = new QLabel(this);
     u.NewSize->setObjectName(QStringLiteral("NewSize"));
     u.NewSize->setFrameShape(QFrame::Box);
-    placeTw(u.NewSize, 1440, 480, 1095, 255);
+    forms::placeTwips(u.NewSize, 1440, 480, 1095, 255);
     u.ErrSize = new QLabel(this);
     u.ErrSize->setObjectName(QStringLiteral("ErrSize"));
-    placeTw(u.ErrSize, 2640, 480, 4455, 375);
+    forms::placeTwips(u.ErrSize, 2640, 480, 4455, 375);
     u.ErrSize->setWordWrap(true);
     setTextColour(*u.ErrSize, kErrDark);
     u.ErrSize->hide();
@@ -124,7 +123,7 @@ void frmScale::InitializeComponent()
         auto* b = new controls::TarvelinBtn(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setCaption(caption);
-        placeTw(b, left, 45, width, 375);
+        forms::placeTwips(b, left, 45, width, 375);
         return b;
     };
     u.btnOK = button("btnOK", QStringLiteral("OK"), 4725, 960);
@@ -134,13 +133,13 @@ void frmScale::InitializeComponent()
 
     u.picLogo1 = new controls::picLogo(this);
     u.picLogo1->setObjectName(QStringLiteral("picLogo1"));
-    placeTw(u.picLogo1, 0, 0, 375, 5535);
+    forms::placeTwips(u.picLogo1, 0, 0, 375, 5535);
     u.picLogo1->setEndColor(0x00FF0000);
     u.picLogo1->setTextColor(0x00FFFFFF);
 
     u.Image1 = new QLabel(this);
     u.Image1->setObjectName(QStringLiteral("Image1"));
-    placeTw(u.Image1, 480, 120, 720, 720);
+    forms::placeTwips(u.Image1, 480, 120, 720, 720);
     u.Image1->setPixmap(QPixmap::fromImage(Art::LoadArt(QStringLiteral("Scale"))));
 
     u.Timer1 = std::make_unique<forms::Timer>(100, false);
@@ -244,6 +243,9 @@ void frmScale::stretchPreview(int ch)
     forms::PictureBox& pic = *ui_->Pic;
     pic.Cls();
     if (target_) {
+        // Asked for at each change: the selection's frame timer, ticking under the dialog,
+        // leaves a shown selection drawing on the window only, and its DC is then not the
+        // kept image.
         target_->setAutoRedraw(true);
         target_->Refresh();
         // Each pixel of the preview is one pixel of the picture; only what the box shows is made.

@@ -27,7 +27,6 @@ namespace {
 const QString kFormName = QStringLiteral("frmZaliv");
 
 int px(double twips) { return forms::twipsToPixels(twips); }
-void placeTw(QWidget* w, int left, int top, int width, int height) { w->setGeometry(px(left), px(top), px(width), px(height)); }
 
 } // namespace
 
@@ -78,7 +77,7 @@ void frmZaliv::InitializeComponent()
     auto frame = [this](const char* name, const QString& caption, int top, int height) {
         auto* f = new QGroupBox(caption, this);
         f->setObjectName(QString::fromLatin1(name));
-        placeTw(f, 870, top, 4455, height);
+        forms::placeTwips(f, 870, top, 4455, height);
         return f;
     };
     u.Frame2 = frame("Frame2", QStringLiteral("Цвет заливки"), 120, 855);
@@ -101,13 +100,13 @@ void frmZaliv::InitializeComponent()
     u.clr->setScaleMode(forms::vbPixels);
     u.clr->setBorderStyle(1);
     u.clr->setAutoRedraw(true);
-    placeTw(u.clr, 2640, 240, 375, 375);
+    forms::placeTwips(u.clr, 2640, 240, 375, 375);
     u.clr->setBackColor(0xFFFFFF);
 
     auto option = [](QGroupBox* parent, const char* name, const QString& caption, int left, int width) {
         auto* o = new QRadioButton(caption, parent);
         o->setObjectName(QString::fromLatin1(name));
-        placeTw(o, left, 240, width, 255);
+        forms::placeTwips(o, left, 240, width, 255);
         return o;
     };
     u.Option6 = option(u.Frame3, "Option6", QStringLiteral("Вертикально"), 600, 1695);
@@ -121,12 +120,12 @@ void frmZaliv::InitializeComponent()
 
     u.Check1 = new QCheckBox(QStringLiteral("Полупрозрачно"), this);
     u.Check1->setObjectName(QStringLiteral("Check1"));
-    placeTw(u.Check1, 990, 2520, 1575, 255);
+    forms::placeTwips(u.Check1, 990, 2520, 1575, 255);
     connect(u.Check1, &QCheckBox::clicked, this, on(&frmZaliv::Check1_Click));
 
     u.stepenProz = new QScrollBar(Qt::Horizontal, this);
     u.stepenProz->setObjectName(QStringLiteral("stepenProz"));
-    placeTw(u.stepenProz, 2790, 2520, 2535, 255);
+    forms::placeTwips(u.stepenProz, 2790, 2520, 2535, 255);
     u.stepenProz->setRange(30, 200);
     u.stepenProz->setValue(30);
     u.stepenProz->hide();
@@ -135,18 +134,18 @@ void frmZaliv::InitializeComponent()
 
     u.lblInf = new QLabel(QStringLiteral("Видимость старого рисунка:"), this);
     u.lblInf->setObjectName(QStringLiteral("lblInf"));
-    placeTw(u.lblInf, 990, 2790, 2310, 240);
+    forms::placeTwips(u.lblInf, 990, 2790, 2310, 240);
     u.lblInf->hide();
     u.lblVid = new QLabel(this);
     u.lblVid->setObjectName(QStringLiteral("lblVid"));
-    placeTw(u.lblVid, 3330, 2790, 645, 240);
+    forms::placeTwips(u.lblVid, 3330, 2790, 645, 240);
     u.lblVid->hide();
 
     auto button = [this](const char* name, const QString& caption, int left, int width) {
         auto* b = new controls::TarvelinBtn(this);
         b->setObjectName(QString::fromLatin1(name));
         b->setCaption(caption);
-        placeTw(b, left, 3150, width, 420);
+        forms::placeTwips(b, left, 3150, width, 420);
         return b;
     };
     u.btnOK = button("btnOK", QStringLiteral("OK"), 855, 1860);
@@ -156,7 +155,7 @@ void frmZaliv::InitializeComponent()
 
     u.picLogo1 = new controls::picLogo(this);
     u.picLogo1->setObjectName(QStringLiteral("picLogo1"));
-    placeTw(u.picLogo1, 0, 0, 375, 3855);
+    forms::placeTwips(u.picLogo1, 0, 0, 375, 3855);
     u.picLogo1->setEndColor(0x00FF0000);
     u.picLogo1->setTextColor(0x00FFFFFF);
     u.picLogo1->setCaption(QStringLiteral("Градиентная заливка"));

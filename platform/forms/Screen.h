@@ -15,6 +15,8 @@ constexpr int kTwipsPerPixel = 15;
 // halves to the even neighbour.
 int twipsToPixels(double twips);
 inline double pixelsToTwips(double pixels) { return pixels * kTwipsPerPixel; }
+// Places a child window at a place and size given in twips, each side rounded by that rule.
+void placeTwips(QWidget* w, int left, int top, int width, int height);
 
 namespace Screen {
 inline constexpr int TwipsPerPixelX = kTwipsPerPixel;

@@ -270,7 +270,6 @@ bool makeFolder(const QString& folder)
     return ::mkdir(QFile::encodeName(folder).constData(), 0700) == 0 || errno == EEXIST;
 }
 
-// A file beside the store, opened and locked exclusively; -1 when it cannot be.
 // A file beside the store, opened and locked exclusively; -1 when it cannot be. With a
 // timeout (ms, >= 0) the lock is asked for every 10 ms and given up after that long.
 int lockedFile(const QString& path, int timeoutMs = -1)
