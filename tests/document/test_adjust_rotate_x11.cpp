@@ -18,7 +18,6 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -86,17 +85,12 @@ protected:
     {
         focusMain();
         bool handled = false;
-        auto* poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, name, &handled, inDialog] {
-            if (QWidget* d = shownWindow(name); d && !handled) {
-                poll->stop();
-                poll->deleteLater();
-                handled = true;
-                pump(300);
-                inDialog(d);
-            }
-        });
-        poll->start(50);
+        whenFound([name] { return shownWindow(name); },
+                  [&handled, inDialog](QWidget* d) {
+                      handled = true;
+                      pump(300);
+                      inDialog(d);
+                  });
         ASSERT_TRUE(key(keys));
         ASSERT_TRUE(pumpUntil([&] { return handled && !shownWindow(name); }, 20000)) << name << " did not show or close";
         pump(400);

@@ -132,7 +132,9 @@ TEST_F(Clipboard, ALargerPictureAsksAndYesNoAndCancelDoWhatTheySay)
             for (int y = 0; y < 20; ++y)
                 for (int x = 0; x < 40; ++x) expected.setPixel(x, y, large.pixel(x, y));
         EXPECT_EQ(differingPixels(picture(), expected), 0);
-        if (c.answer == forms::vbYes) EXPECT_EQ(colourAt(picture(), 50, 10), kC);
+        if (c.answer == forms::vbYes) {
+            EXPECT_EQ(colourAt(picture(), 50, 10), kC);
+        }
         // One Undo gives the old picture at its old size, also after the click placed it.
         doc->subUndo();
         EXPECT_EQ(differingPixels(picture(), old), 0);

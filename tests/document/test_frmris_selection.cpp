@@ -161,9 +161,15 @@ TEST_F(Selection, EachStateAgainstEachCommand)
         EXPECT_EQ(!sel().isHidden(), c.shown);
         EXPECT_EQ(probe.selX1() == -10, !c.shown);
         EXPECT_EQ(differingPixels(sel().Image(), content), 0) << "the content never changes";
-        if (c.action == A::Cut) EXPECT_EQ(differingPixels(forms::Clipboard::GetData(), content), 0);
-        if (c.action == A::Copy) EXPECT_EQ(differingPixels(forms::Clipboard::GetData(), content), 0);
-        if (c.action == A::Delete) EXPECT_EQ(forms::Clipboard::GetData().size(), QSize(3, 3)) << "the clipboard is left alone";
+        if (c.action == A::Cut) {
+            EXPECT_EQ(differingPixels(forms::Clipboard::GetData(), content), 0);
+        }
+        if (c.action == A::Copy) {
+            EXPECT_EQ(differingPixels(forms::Clipboard::GetData(), content), 0);
+        }
+        if (c.action == A::Delete) {
+            EXPECT_EQ(forms::Clipboard::GetData().size(), QSize(3, 3)) << "the clipboard is left alone";
+        }
 
         // One Undo gives the picture as it was before the selection, and no selection.
         doc->subUndo();

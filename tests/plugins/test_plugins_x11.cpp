@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -124,17 +123,12 @@ protected:
         pump(100);
         bool handled = !inDialog;
         if (inDialog) {
-            auto* poll = new QTimer;
-            QObject::connect(poll, &QTimer::timeout, poll, [poll, &handled, inDialog] {
-                if (QWidget* d = openDialog(); d && !handled) {
-                    poll->stop();
-                    poll->deleteLater();
-                    handled = true;
-                    pump(300);
-                    inDialog(d);
-                }
-            });
-            poll->start(50);
+            whenFound([] { return openDialog(); },
+                      [&handled, inDialog](QWidget* d) {
+                          handled = true;
+                          pump(300);
+                          inDialog(d);
+                      });
         }
         ASSERT_TRUE(clickAt(sub->mapToGlobal(item.center())));
         ASSERT_TRUE(pumpUntil([&] { return handled && !openDialog(); }, 20000)) << "the dialog did not show or close";

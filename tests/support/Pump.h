@@ -4,6 +4,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 namespace testing_support {
 
@@ -30,6 +33,32 @@ bool pumpUntil(Cond cond, int ms = 5000)
         pump(10);
     }
     return true;
+}
+
+// Runs `f` once with what `find` gives, as soon as that is not null, from a timer that asks
+// every 50 ms: a modal window's loop runs inside the command that opened it, so `f` runs
+// inside that loop. The timer gives up after `ms` milliseconds.
+template <class Find, class F>
+void whenFound(Find find, F f, int ms = 30000)
+{
+    auto* poll = new QTimer;
+    auto done = std::make_shared<bool>(false);
+    auto since = std::make_shared<QElapsedTimer>();
+    since->start();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, done, since, ms, find, f] {
+        if (*done) return;
+        if (auto* found = find()) {
+            *done = true;
+            poll->stop();
+            f(found);
+            poll->deleteLater();
+        } else if (since->elapsed() > ms) {
+            *done = true;
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(50);
 }
 
 } // namespace testing_support

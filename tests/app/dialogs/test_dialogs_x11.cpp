@@ -101,18 +101,7 @@ bool above(WId w)
 // window's loop runs inside the command that opened it).
 template <class W> void whenShown(std::function<void(W&)> f)
 {
-    auto* poll = new QTimer;
-    auto done = std::make_shared<bool>(false);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, done, f] {
-        if (*done) return;
-        if (W* w = shown<W>()) {
-            *done = true;
-            poll->stop();
-            f(*w);
-            poll->deleteLater();
-        }
-    });
-    poll->start(50);
+    whenFound([] { return shown<W>(); }, [f](W* w) { f(*w); });
 }
 
 class DialogsX11 : public X11MainTest {
