@@ -91,9 +91,7 @@ struct ProgramFolder {
         if (!QFile::exists(program)) return false;
         for (const char* f : {"Russian.lng", "libmpng.so"})
             if (!QFile::copy(build + u'/' + QLatin1String(f), home.path() + u'/' + QLatin1String(f))) return false;
-        QDir(home.path()).mkpath(QStringLiteral("art"));
-        for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
-            QFile::copy(build + QStringLiteral("/art/") + f, home.path() + QStringLiteral("/art/") + f);
+        if (!testing_support::copyBuildArt(home.path())) return false;
         env.insert(QStringLiteral("GRABBO_HOME"), home.path());
         env.insert(QStringLiteral("GRABBO_REGISTRY"), storeFile());
         env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -139,29 +137,14 @@ bool closeAsTheUserDoes(GrabboProcess& g, HWND mainWindow)
 TEST(GrabboInstances, ASecondStartHandsItsFileToTheFirstAndEnds)
 {
     ASSERT_TRUE(desktop::hasDisplay()) << "needs an X display";
-    const QString program = testing_support::buildProgramFolder() + QStringLiteral("/grabbo");
-    ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-
-    // A program folder and a store of the test's own.
-    QTemporaryDir home, store, work;
-    // With the PNG kit and the pictures of the program folder, as an installed Grabbo has them.
-    const QString build = testing_support::buildProgramFolder();
-    for (const char* f : {"Russian.lng", "libmpng.so"})
-        ASSERT_TRUE(QFile::copy(build + u'/' + QLatin1String(f), home.path() + u'/' + QLatin1String(f))) << f;
-    QDir(home.path()).mkpath(QStringLiteral("art"));
-    for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
-        QFile::copy(build + QStringLiteral("/art/") + f, home.path() + QStringLiteral("/art/") + f);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("GRABBO_HOME"), home.path());
-    env.insert(QStringLiteral("GRABBO_REGISTRY"), store.path() + QStringLiteral("/registry"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    qputenv("GRABBO_REGISTRY", QFile::encodeName(store.path() + QStringLiteral("/registry")));
+    ProgramFolder f;
+    ASSERT_TRUE(f.prepare()) << f.program.toStdString();
 
     HWND none = 0;
     ASSERT_EQ(Registry::FindPrevInstance(none), -1) << "another instance runs on this display";
 
-    GrabboProcess first(env);
-    first.proc.start(program, {});
+    GrabboProcess first(f.env);
+    first.proc.start(f.program, {});
     ASSERT_TRUE(first.proc.waitForStarted(10000));
     const HWND firstMain = runningMainWindow(20000);
     ASSERT_NE(firstMain, 0u) << "the first instance shows its marker";
@@ -185,13 +168,12 @@ TEST(GrabboInstances, ASecondStartHandsItsFileToTheFirstAndEnds)
 
     // A picture of a colour nothing else on the screen has.
     const QRgb colour = qRgb(0x3C, 0x7A, 0x19);
-    QImage pic(97, 61, QImage::Format_RGB32);
-    pic.fill(colour);
-    ASSERT_TRUE(pic.save(work.path() + QStringLiteral("/second.png")));
+    const QSize size(97, 61);
+    ASSERT_EQ(f.picture(QStringLiteral("second.png"), colour, size), QStringLiteral("second.png"));
     ASSERT_TRUE(pixelsOf(colour).isEmpty());
-    GrabboProcess second(env);
-    second.proc.setWorkingDirectory(work.path());
-    second.proc.start(program, {QStringLiteral("second.png")});
+    GrabboProcess second(f.env);
+    second.proc.setWorkingDirectory(f.work.path());
+    second.proc.start(f.program, {QStringLiteral("second.png")});
     ASSERT_TRUE(second.proc.waitForFinished(15000)) << "the second start ends at once";
     EXPECT_EQ(second.proc.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.proc.exitCode(), 0);
@@ -201,9 +183,9 @@ TEST(GrabboInstances, ASecondStartHandsItsFileToTheFirstAndEnds)
     QElapsedTimer shown;
     shown.start();
     QRect box;
-    while (shown.elapsed() < 2000 && (box = pixelsOf(colour)).size() != pic.size()) pump(10);
+    while (shown.elapsed() < 2000 && (box = pixelsOf(colour)).size() != size) pump(10);
     const qint64 ms = shown.elapsed();
-    EXPECT_EQ(box.size(), pic.size()) << "the picture shows in the first instance";
+    EXPECT_EQ(box.size(), size) << "the picture shows in the first instance";
     std::printf("the handed-over picture showed %lld ms after the second start ended\n", static_cast<long long>(ms));
     EXPECT_EQ(Registry::RegGetStr(Registry::HKEY_CURRENT_USER, Registry::kHandOverKey, Registry::kHandOverValue),
               QString())

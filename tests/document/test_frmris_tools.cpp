@@ -624,7 +624,9 @@ TEST_F(Tools, TheMarqueeMakesTheSameSelectionEitherWayAndChangesNothing)
         EXPECT_EQ(probe.selY1(), c.y1);
         EXPECT_EQ(probe.selX2(), c.x2);
         EXPECT_EQ(probe.selY2(), c.y2);
-        if (!c.box.isEmpty()) EXPECT_EQ(differingPixels(doc->oblast().Image(), drawn.copy(c.box)), 0);
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(differingPixels(doc->oblast().Image(), drawn.copy(c.box)), 0);
+        }
         EXPECT_EQ(differingPixels(picture(), drawn), 0);
         EXPECT_EQ(probe.lastOp(), 0);
         EXPECT_EQ(probe.opCount(), count);
@@ -700,7 +702,9 @@ TEST_F(Tools, EachToolSetsItsCursorOnceWhenThePointerMoves)
         ptr.move(QPointF(7, 5));
         const size_t expected = c.tool == Tool::iPenc ? 0 : 1; // the pencil's is set already
         ASSERT_EQ(host.cursorRequests.size(), expected);
-        if (expected) EXPECT_EQ(host.cursorRequests[0], c.cursor);
+        if (expected) {
+            EXPECT_EQ(host.cursorRequests[0], c.cursor);
+        }
         EXPECT_EQ(probe.cursorId(), c.id);
         EXPECT_EQ(im().MouseIcon().pixel(0, 0), FakeDocumentHost::cursorGrey(c.cursor));
     }

@@ -29,6 +29,19 @@ inline QByteArray builtLanguageFile()
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// Copies the build's pictures (art/) into `folder`/art, as an installed Grabbo has them; false
+// when the build has none or one could not be copied.
+inline bool copyBuildArt(const QString& folder)
+{
+    const QString build = buildProgramFolder();
+    const QStringList names = build.isEmpty() ? QStringList() : QDir(build + QStringLiteral("/art")).entryList(QDir::Files);
+    if (names.isEmpty() || !QDir().mkpath(folder + QStringLiteral("/art"))) return false;
+    bool all = true;
+    for (const QString& name : names)
+        all = QFile::copy(build + QStringLiteral("/art/") + name, folder + QStringLiteral("/art/") + name) && all;
+    return all;
+}
+
 class TempHome {
 public:
     TempHome() : oldHome_(qgetenv("GRABBO_HOME")), hadHome_(qEnvironmentVariableIsSet("GRABBO_HOME"))
@@ -68,16 +81,7 @@ public:
     }
 
     // Copies the build's pictures (art/) into the folder; false when the build has none.
-    bool addArt() const
-    {
-        const QString build = buildProgramFolder();
-        const QStringList names = build.isEmpty() ? QStringList() : QDir(build + QStringLiteral("/art")).entryList(QDir::Files);
-        if (names.isEmpty()) return false;
-        QDir().mkpath(file(QStringLiteral("art")));
-        for (const QString& name : names)
-            QFile::copy(build + QStringLiteral("/art/") + name, file(QStringLiteral("art/") + name));
-        return true;
-    }
+    bool addArt() const { return copyBuildArt(dir_.path()); }
 
 private:
     static void reset()

@@ -103,14 +103,13 @@ protected:
         const QString build = requireBuildFolder();
         if (build.isEmpty()) return {};
         sound::setOutput(sound::Output::Silent);
-        const QByteArray lng = builtLanguageFile();
-        EXPECT_FALSE(lng.isEmpty()) << "the build's Russian.lng is needed";
-        if (lng.isEmpty()) return {};
-        home.write(QStringLiteral("Russian.lng"), lng);
-        if (art) {
-            const ToolRun cp = runTool(QStringLiteral("cp"), {QStringLiteral("-r"), build + QStringLiteral("/art"), home.path()});
-            EXPECT_EQ(cp.exitCode, 0) << cp.why();
-            if (cp.exitCode != 0) return {};
+        if (!home.addLanguageFile()) {
+            ADD_FAILURE() << "the build's Russian.lng is needed";
+            return {};
+        }
+        if (art && !home.addArt()) {
+            ADD_FAILURE() << "the build's pictures (art/) are needed";
+            return {};
         }
         return build;
     }

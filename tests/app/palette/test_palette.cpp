@@ -53,11 +53,8 @@ class PaletteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const QString build = testing_support::buildProgramFolder();
         ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
-        QDir(home.path()).mkpath(QStringLiteral("art"));
-        for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
-            QFile::copy(build + QStringLiteral("/art/") + f, home.file(QStringLiteral("art/") + f));
+        ASSERT_TRUE(home.addArt()) << "the build's pictures are needed";
         modLanguage::langFile = QStringLiteral("Russian.lng");
         modLanguage::LoadLanguage();
 

@@ -9,6 +9,7 @@
 #include "platform/desktop/Instance.h"
 #include "tests/support/Pump.h"
 #include "tests/support/RunningInstance.h"
+#include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
 
 #include <QDir>
@@ -113,9 +114,7 @@ TEST(PictureCommandsRun, NewGradientStretchAndFlipThenThePictureAsWallpaper)
     // A program folder, a store and a data folder of the test's own.
     QTemporaryDir home, store, data, work;
     ASSERT_TRUE(QFile::copy(build + QStringLiteral("/Russian.lng"), home.filePath(QStringLiteral("Russian.lng"))));
-    QDir(home.path()).mkpath(QStringLiteral("art"));
-    for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
-        QFile::copy(build + QStringLiteral("/art/") + f, home.path() + QStringLiteral("/art/") + f);
+    ASSERT_TRUE(testing_support::copyBuildArt(home.path())) << "the build's pictures are needed";
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("GRABBO_HOME"), home.path());
     env.insert(QStringLiteral("GRABBO_REGISTRY"), store.filePath(QStringLiteral("registry")));

@@ -102,9 +102,7 @@ TEST(StatusLineOnX11, ThePointerOverTheToolsThePictureAndAnotherProgram)
     sound::setOutput(sound::Output::Silent);
     const QString build = testing_support::buildProgramFolder();
     ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
-    QDir(home.path()).mkpath(QStringLiteral("art"));
-    for (const QString& f : QDir(build + QStringLiteral("/art")).entryList(QDir::Files))
-        QFile::copy(build + QStringLiteral("/art/") + f, home.file(QStringLiteral("art/") + f));
+    ASSERT_TRUE(home.addArt()) << "the build's pictures are needed";
     kits::setKitFolder(build);
     // A picture of one colour, opened from the command line.
     const QRgb colour = qRgb(40, 120, 200);

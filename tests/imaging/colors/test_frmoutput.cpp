@@ -369,8 +369,9 @@ TEST_F(SaveDialog, GifWithCommentAndTransparency)
     ASSERT_EQ(DGifSavedExtensionToGCB(g, 0, &gcb), GIF_OK);
     EXPECT_EQ(gcb.TransparentColor, 7);
     DGifCloseFile(g, &err);
-    if (!testing_support::imageMagick(QStringLiteral("identify")).isEmpty())
+    if (!testing_support::imageMagick(QStringLiteral("identify")).isEmpty()) {
         EXPECT_TRUE(identify(path).startsWith(QStringLiteral("GIF 40 30 8 PseudoClass"))) << identify(path).toStdString();
+    }
 
     // Over that file the dialog shows its comment.
     auto d = open("gif", path);
