@@ -69,7 +69,9 @@ TEST(Art, EveryPictureIsThereAtItsSizeAndCrisp)
             }
         EXPECT_EQ(partial, 0) << e.name << ": antialiased edges";
         EXPECT_GT(opaque, 0) << e.name << ": blank";
-        if (isIcon(name)) EXPECT_GT(clear, 0) << e.name << ": no transparent ground";
+        if (isIcon(name)) {
+            EXPECT_GT(clear, 0) << e.name << ": no transparent ground";
+        }
     }
 }
 

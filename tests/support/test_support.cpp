@@ -99,7 +99,9 @@ TEST(MissingTool, SkipsByHandAndFailsUnderTheTestCommand)
         EXPECT_EQ(p.exitCode(), c.exitCode) << c.noSkip << out.toStdString();
         EXPECT_TRUE(out.contains(c.shows)) << c.noSkip << out.toStdString();
         EXPECT_FALSE(out.contains("went on without the tool")) << c.noSkip;
-        if (c.exitCode == 1) EXPECT_TRUE(out.contains("needs grabbo-no-such-tool on PATH (GRABBO_NO_SKIP=1")) << out.toStdString();
+        if (c.exitCode == 1) {
+            EXPECT_TRUE(out.contains("needs grabbo-no-such-tool on PATH (GRABBO_NO_SKIP=1")) << out.toStdString();
+        }
     }
 }
 

@@ -281,7 +281,9 @@ TEST_F(GifTest, InterlaceOrder)
                 for (int y = starts[pass]; y < h; y += steps[pass]) want.push_back(y);
         }
         EXPECT_EQ(rows, want) << h;
-        if (h == 5) EXPECT_EQ(rows, (std::vector<int>{0, 4, 2, 1, 3}));
+        if (h == 5) {
+            EXPECT_EQ(rows, (std::vector<int>{0, 4, 2, 1, 3}));
+        }
         int w = 0, hh = 0, colours = 0;
         bool il = false;
         const auto px = giflibPixels(f, &w, &hh, &colours, &il);

@@ -192,7 +192,9 @@ TEST_F(PicSaveKit, MetafilesOfOtherWritersBecomeBitmaps)
         ASSERT_EQ(p.width, c.w) << c.file.toStdString();
         ASSERT_EQ(p.height, c.h);
         for (const Probe& pr : c.probes) EXPECT_EQ(p.at(pr.x, pr.y), pr.rgb) << c.file.toStdString() << " " << pr.x << "," << pr.y;
-        if (haveImageMagick("identify")) EXPECT_EQ(identifySize(bmp), QStringLiteral("%1 %2").arg(c.w).arg(c.h));
+        if (haveImageMagick("identify")) {
+            EXPECT_EQ(identifySize(bmp), QStringLiteral("%1 %2").arg(c.w).arg(c.h));
+        }
     }
 }
 

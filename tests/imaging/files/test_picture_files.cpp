@@ -331,7 +331,9 @@ TEST_F(PictureFiles, SavePictureWritesA24BitBmp)
     ASSERT_TRUE(QImageReader(out, "bmp").read(&back));
     EXPECT_EQ(back.pixel(5, 3), qRgb(0, 255, 0));
     EXPECT_EQ(back.pixel(0, 0), qRgb(255, 0, 0));
-    if (haveImageMagick("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("6 4"));
+    if (haveImageMagick("identify")) {
+        EXPECT_EQ(identifySize(out), QStringLiteral("6 4"));
+    }
     EXPECT_EQ(errorOf([&] { forms::SavePicture(nullptr, out); }), vb::errObjectNotSet);
 }
 
@@ -468,7 +470,9 @@ TEST_F(SavePicTest, BmpAndItsFailure)
     EXPECT_EQ(back.size(), QSize(7, 5));
     EXPECT_EQ(back.pixel(6, 4), qRgb(0, 255, 0));
     EXPECT_EQ(back.pixel(0, 0), qRgb(200, 10, 30));
-    if (haveImageMagick("identify")) EXPECT_EQ(identifySize(out), QStringLiteral("7 5"));
+    if (haveImageMagick("identify")) {
+        EXPECT_EQ(identifySize(out), QStringLiteral("7 5"));
+    }
 
     // A read-only old file: the box, False, the old file as it was.
     const QString old = file(QStringLiteral("old.bmp"), "old contents");

@@ -110,7 +110,9 @@ TEST(Spaces, MapModesWindowsAndViewports)
         EXPECT_EQ(p.y, c.out.y) << c.what;
         POINT back = p;
         DPtoLP(s.dc, &back, 1);
-        if (c.mode != MM_TEXT && c.mode < MM_ISOTROPIC) EXPECT_NEAR(back.x, c.in.x, 2) << c.what;
+        if (c.mode != MM_TEXT && c.mode < MM_ISOTROPIC) {
+            EXPECT_NEAR(back.x, c.in.x, 2) << c.what;
+        }
         RestoreDC(s.dc, saved);
     }
     // The state goes back with RestoreDC, and offsets and scales work on the current values.

@@ -162,8 +162,12 @@ TEST(SafeWriterFaults, ARealFullDiskKeepsTheOldFile)
         // The blocks first: filling them takes an inode.
         if (c.noBlocks) fs.fillBlocks();
         if (c.noInodes) fs.fillInodes();
-        if (c.noBlocks) ASSERT_EQ(fs.freeBlocks(), 0u) << c.name;
-        if (c.noInodes) ASSERT_EQ(fs.freeInodes(), 0u) << c.name;
+        if (c.noBlocks) {
+            ASSERT_EQ(fs.freeBlocks(), 0u) << c.name;
+        }
+        if (c.noInodes) {
+            ASSERT_EQ(fs.freeInodes(), 0u) << c.name;
+        }
         const QStringList before = entries(fs.path());
         EXPECT_EQ(writeFileAtomic(target, c.content, c.inPlace), c.status) << c.name;
         EXPECT_EQ(readFile(target), c.replaced ? c.content : old) << c.name;

@@ -42,7 +42,9 @@ TEST(SoundCard, FeedingThreadPlaysPausesAndEnds)
         EXPECT_TRUE(playsOnDevice(QStringLiteral("card")));
         EXPECT_TRUE(send(Command::pause(QStringLiteral("card"))).ok());
         mode = send(Command::status(QStringLiteral("card"), StatusItem::Mode)).text;
-        if (mode != u"paused") EXPECT_EQ(mode, QStringLiteral("stopped")) << "a pause leaves a sound paused or ended";
+        if (mode != u"paused") {
+            EXPECT_EQ(mode, QStringLiteral("stopped")) << "a pause leaves a sound paused or ended";
+        }
     }
     ASSERT_EQ(mode, QStringLiteral("paused"));
     const int paused = send(Command::status(QStringLiteral("card"), StatusItem::Position)).text.toInt();
