@@ -8,6 +8,7 @@
 #include "app/Main.h"
 #include "document/frmRis.h"
 #include "tests/support/BrightnessMap.h"
+#include "tests/support/TurnedPicture.h"
 #include "tests/support/X11Main.h"
 
 #include <QApplication>
@@ -41,15 +42,6 @@ QImage testPicture()
     for (int y = 0; y < img.height(); ++y)
         for (int x = 0; x < img.width(); ++x) img.setPixel(x, y, qRgb((x * 255) / 299, (y * 255) / 199, (x * 3 + y * 5) % 256));
     return img;
-}
-
-// Clockwise by a quarter: the left edge goes to the top.
-QImage quarterTurn(const QImage& src)
-{
-    QImage out(src.height(), src.width(), QImage::Format_RGB32);
-    for (int m = 0; m < out.height(); ++m)
-        for (int n = 0; n < out.width(); ++n) out.setPixel(n, m, src.pixel(m, src.height() - 1 - n));
-    return out;
 }
 
 class AdjustRotateX11 : public X11MainTest {
@@ -152,7 +144,7 @@ TEST_F(AdjustRotateX11, ContrastAtItsRightEndThenAQuarterTurn)
     EXPECT_TRUE(doc->windowTitle().endsWith(QStringLiteral("[200 x 300]"))) << doc->windowTitle().toStdString();
     shot(QStringLiteral("rotated.png"));
     save();
-    EXPECT_EQ(differing(path, quarterTurn(adjusted)), 0) << "the saved picture is not the mapping turned clockwise";
+    EXPECT_EQ(differing(path, turned(adjusted, 90)), 0) << "the saved picture is not the mapping turned clockwise";
 
     // One step back: the adjusted picture at its own size.
     focusMain();

@@ -13,6 +13,7 @@
 #include "tests/support/DrawingFixture.h"
 #include "tests/support/Errors.h"
 #include "tests/support/MemoryCap.h"
+#include "tests/support/TurnedPicture.h"
 
 #include <QRadioButton>
 #include <QScrollBar>
@@ -25,6 +26,7 @@ using document::PictureDialog;
 using document::RotCancelled;
 using document::RotParams;
 using testing_support::differingPixels;
+using testing_support::turned;
 
 namespace {
 
@@ -35,23 +37,6 @@ QImage distinct(int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) img.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 16 + (y / 256) * 64 + 7));
     return img;
-}
-
-// The picture turned by a quarter (clockwise: the left edge goes to the top) or a half turn.
-QImage turned(const QImage& src, int angle)
-{
-    const int sW = src.width(), sH = src.height();
-    const bool swap = angle == 90 || angle == -90;
-    QImage out(swap ? sH : sW, swap ? sW : sH, QImage::Format_RGB32);
-    for (int m = 0; m < out.height(); ++m)
-        for (int n = 0; n < out.width(); ++n) {
-            QPoint from;
-            if (angle == 90) from = {m, sH - 1 - n};
-            else if (angle == -90) from = {sW - 1 - m, n};
-            else from = {sW - 1 - n, sH - 1 - m};
-            out.setPixel(n, m, src.pixel(from));
-        }
-    return out;
 }
 
 class RotateCommand : public testing_support::DrawingTest {
