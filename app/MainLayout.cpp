@@ -2,10 +2,12 @@
 #include "app/Main.h"
 #include "app/frmBrowse.h"
 
+#include "base/API.h"
 #include "base/Art.h"
 #include "capture/Overlays.h"
 #include "document/PictureParams.h"
 #include "platform/forms/Handles.h"
+#include "platform/runtime/ResumeNext.h"
 #include "platform/runtime/RuntimeError.h"
 
 #include <QApplication>
@@ -477,12 +479,19 @@ void Main::layoutPanels()
         Shpora->setGeometry(0, H - Shpora->height(), W, Shpora->height());
         bottom = H - Shpora->height();
     }
+    // A side panel keeps what was drawn on it and takes the back colour where it grows: one
+    // that grew gets its texture again, all over.
+    auto placePanel = [this](forms::PictureBox* panel, const QRect& r) {
+        const bool grew = r.height() > panel->height() || r.width() > panel->width();
+        panel->setGeometry(r);
+        if (grew && loaded_) vb::ignoreErrors([panel] { API::PaintBack(*panel); });
+    };
     if (!instrumenty->isHidden()) {
-        instrumenty->setGeometry(0, top, instrumenty->width(), std::max(0, bottom - top));
+        placePanel(instrumenty, QRect(0, top, instrumenty->width(), std::max(0, bottom - top)));
         left = instrumenty->width();
     }
     if (!addit->isHidden()) {
-        addit->setGeometry(W - addit->width(), top, addit->width(), std::max(0, bottom - top));
+        placePanel(addit, QRect(W - addit->width(), top, addit->width(), std::max(0, bottom - top)));
         right = W - addit->width();
     }
     mdi->setGeometry(left, top, std::max(0, right - left), std::max(0, bottom - top));

@@ -1,7 +1,8 @@
 // The browser, the full-screen view and the about box of the real main window on an X server
 // with a window manager, driven with xdotool: a click on a thumbnail while the folder fills, the
 // view over the whole root closed by a tap of Esc, the about box above the others and dragged;
-// and the window's frame at the place its settings give when it starts.
+// and the window's frame at the place its settings give when it starts, and its side panels'
+// texture after it grows.
 #include "app/Main.h"
 #include "app/frmAbout.h"
 #include "app/frmBrowse.h"
@@ -30,10 +31,13 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include "tests/support/X11Screen.h"
 
 using namespace testing_support;
 
@@ -255,9 +259,9 @@ TEST_F(DialogsX11, TheAboutBoxStaysAboveIsDraggedAndMainComesBack)
 
 // The window manager puts its frame round the main window only once the window is shown; the
 // frame then stands where the settings put the window, not the window inside it.
-class MainPlaceX11 : public X11MainTest {};
+class MainWindowX11 : public X11MainTest {};
 
-TEST_F(MainPlaceX11, TheFrameStandsWhereTheSettingsPutTheWindow)
+TEST_F(MainWindowX11, TheFrameStandsWhereTheSettingsPutTheWindow)
 {
     sound::setOutput(sound::Output::Silent);
     ASSERT_TRUE(home.addLanguageFile()) << "the build's Russian.lng is needed";
@@ -294,4 +298,26 @@ TEST_F(MainPlaceX11, TheFrameStandsWhereTheSettingsPutTheWindow)
     ASSERT_TRUE(XGetWindowAttributes(d, w, &a));
     EXPECT_EQ(QPoint(a.x, a.y), place) << "the top frame window of the main window";
     XCloseDisplay(d);
+}
+
+// A side panel keeps what was drawn on it and takes the back colour where it grows: after the
+// window grows, the panels' striped texture reaches their new bottom, as the screen shows it.
+TEST_F(MainWindowX11, TheSidePanelsShowTheirTextureAllOverAfterTheWindowGrows)
+{
+    ASSERT_FALSE(prepareFolder(true).isEmpty());
+    ASSERT_TRUE(loadMain(QRect(40, 40, 640, 480)));
+    focusMain();
+    ASSERT_TRUE(xdo({QStringLiteral("windowsize"), QString::number(m->winId()), QStringLiteral("1000"), QStringLiteral("900")}));
+    ASSERT_TRUE(pumpUntil([&] { return m->height() >= 850; }, 5000)) << "the window did not grow";
+    pump(500);
+    shot(QStringLiteral("panels-after-growing.png"));
+    for (forms::PictureBox* panel : {m->instrumenty, m->addit}) {
+        // A column of 47 rows (the texture's step down) near the bottom, where no control stands.
+        const QPoint at = panel->mapToGlobal(QPoint(panel->width() / 2, panel->height() - 60));
+        const QImage column = screenPixels(QRect(at, QSize(1, 47)));
+        ASSERT_FALSE(column.isNull());
+        std::set<QRgb> colours;
+        for (int y = 0; y < column.height(); ++y) colours.insert(column.pixel(0, y));
+        EXPECT_GT(colours.size(), 1u) << panel->objectName().toStdString() << ": one flat colour at its new bottom";
+    }
 }
