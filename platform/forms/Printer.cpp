@@ -96,6 +96,9 @@ public:
         if (!painter_) beginJob();
         const double k = scaleMode_ == 3 ? 1.0 : dev_->resolution() / 1440.0;
         painter_->setRenderHint(QPainter::SmoothPixmapTransform, false);
+        // A screenshot is printed as it is: the PDF the job becomes keeps the picture without
+        // a lossy encoding.
+        painter_->setRenderHint(QPainter::LosslessImageRendering, true);
         if (painter_->paintEngine() && painter_->paintEngine()->hasFeature(QPaintEngine::PorterDuff))
             painter_->setCompositionMode(QPainter::CompositionMode_Source);
         painter_->drawImage(QRectF(x * k, y * k, w * k, h * k), picture);

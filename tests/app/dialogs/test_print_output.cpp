@@ -12,6 +12,7 @@
 #include "imaging/API.h"
 #include "platform/forms/PictureBox.h"
 #include "tests/support/AppGlobals.h"
+#include "tests/support/DocumentProbe.h"
 #include "tests/support/FakeMsgBox.h"
 #include "tests/support/TempHome.h"
 #include "tests/support/Tools.h"
@@ -124,6 +125,14 @@ TEST_F(PrintOutput, APdfPrinterGetsOnePagePerJobWithThePictureAtThePrintableOrig
     const QStringList cols = rows[2].simplified().split(u' ');
     EXPECT_EQ(cols.value(3), QStringLiteral("640"));
     EXPECT_EQ(cols.value(4), QStringLiteral("480"));
+    EXPECT_NE(cols.value(8), QStringLiteral("jpeg")) << "the picture is kept without a lossy encoding: " << images.toStdString();
+    {
+        // The picture the PDF holds is the printed one, pixel for pixel.
+        QTemporaryDir x;
+        run(QStringLiteral("pdfimages"), {QStringLiteral("-png"), out.filePath(QStringLiteral("print-1.pdf")), x.filePath(QStringLiteral("i"))});
+        const QImage held = QImage(x.filePath(QStringLiteral("i-000.png"))).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(testing_support::differingPixels(held, box.Image()), 0) << "the printed picture changed in the PDF";
+    }
 
     const QImage p = page(out.filePath(QStringLiteral("print-1.pdf")), 150);
     const QRect r = ink(p);
@@ -133,7 +142,7 @@ TEST_F(PrintOutput, APdfPrinterGetsOnePagePerJobWithThePictureAtThePrintableOrig
     EXPECT_NEAR(r.height(), 60, 1);
     for (int q = 0; q < 4; ++q) {
         const QPoint c = r.topLeft() + QPoint(q % 2 ? 60 : 20, q / 2 ? 45 : 15);
-        // The PDF writer may keep the image in a lossy encoding: the colours within a few steps.
+        // The page as pdftoppm draws it: the colours within a few steps of its rendering.
         const QRgb got = p.pixel(c);
         EXPECT_LE(std::abs(qRed(got) - qRed(kQuads[q])) + std::abs(qGreen(got) - qGreen(kQuads[q])) +
                       std::abs(qBlue(got) - qBlue(kQuads[q])),
