@@ -125,7 +125,9 @@ void Form::Hide()
 void Form::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    if (modalLoop_) modalLoop_->exit(0);
+    // A modal window ends when the program hides it; one the window manager minimises (a
+    // spontaneous hide) stays open and comes back with its application.
+    if (modalLoop_ && !e->spontaneous()) modalLoop_->exit(0);
 }
 
 void Form::showEvent(QShowEvent* e)

@@ -2,11 +2,12 @@
 // with a window manager, driven with xdotool: a click on a thumbnail while the folder fills, the
 // view over the whole root closed by a tap of Esc, the about box above the others and dragged;
 // and the window's frame at the place its settings give when it starts, and its side panels'
-// texture after it grows.
+// texture after it grows; the options window minimised by the window manager and back.
 #include "app/Main.h"
 #include "app/frmAbout.h"
 #include "app/frmBrowse.h"
 #include "app/frmFulScr.h"
+#include "app/frmOptions.h"
 
 #include "base/ModOPC.h"
 #include "base/modLanguage.h"
@@ -24,6 +25,7 @@
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -320,4 +322,43 @@ TEST_F(MainWindowX11, TheSidePanelsShowTheirTextureAllOverAfterTheWindowGrows)
         for (int y = 0; y < column.height(); ++y) colours.insert(column.pixel(0, y));
         EXPECT_GT(colours.size(), 1u) << panel->objectName().toStdString() << ": one flat colour at its new bottom";
     }
+}
+
+// The window manager's minimise button on the modal options window (openbox offers it) hides
+// the window without ending it: a while later it is still open, brought back it shows, and it
+// ends as the program ends it. (The command's window goes when its modal loop ends, so the
+// checks run from timers inside that loop.)
+TEST_F(MainWindowX11, TheOptionsWindowMinimisedByTheWindowManagerComesBackOpen)
+{
+    ASSERT_FALSE(prepareFolder(false).isEmpty());
+    ASSERT_TRUE(loadMain(QRect(40, 40, 640, 480)));
+    focusMain();
+    QPointer<frmOptions> options;
+    bool minimised = false, open = false, back = false, done = false;
+    whenFound([] { return shown<frmOptions>(); }, [&](frmOptions* o) {
+        options = o;
+        pump(300);
+        xdo({QStringLiteral("windowminimize"), QString::number(o->winId())});
+        minimised = pumpUntil([&] { return options && options->isMinimized(); }, 3000);
+        QTimer::singleShot(1000, [&] {
+            open = !options.isNull();
+            if (!options) {
+                done = true;
+                return;
+            }
+            xdo({QStringLiteral("windowactivate"), QString::number(options->winId())});
+            QTimer::singleShot(800, [&] {
+                back = options && options->isVisible() && !options->isMinimized();
+                if (options) options->Unload();
+                done = true;
+            });
+        });
+    });
+    ASSERT_TRUE(key("F3"));
+    ASSERT_TRUE(pumpUntil([&] { return done; }, 20000)) << "the options window did not show";
+    pump(300);
+    EXPECT_TRUE(minimised) << "the window manager did not minimise the options window";
+    EXPECT_TRUE(open) << "the options window ended when it was minimised";
+    EXPECT_TRUE(back) << "the options window did not come back";
+    EXPECT_EQ(shown<frmOptions>(), nullptr) << "the options window did not end";
 }
